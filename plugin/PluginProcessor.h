@@ -1,0 +1,147 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+
+// The Kestrin audio engine: one "charge" parameter, a saved noise seed, and the
+// battery-sag chain. Everything the audio thread touches lives in fixed members.
+class KestrinProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int delayLength = 584;
+
+    struct ChannelState
+    {
+        float delay[delayLength] {};
+        int32_t writeIndex = 0;
+        uint64_t sampleIndex = 0;
+        float dc = 0.0f;
+        uint64_t noiseKey = 0xE220A8397B1DCDAFull; // mix64 (golden ratio); replaced at the first re-keying
+    };
+
+    struct Biquad
+    {
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0, s1 = 0.0, s2 = 0.0;
+    };
+
+    struct KFilter
+    {
+        Biquad shelf, highPass;
+    };
+
+    struct LinearRamp
+    {
+        float current = 1.0f;
+        float target = 1.0f;
+        int32_t countdown = 0;
+        float step = 0.0f;
+        int32_t stepsToTarget = 0;
+
+        void reset (double sampleRate, double seconds);
+        void setCurrentAndTarget (float v);
+        void setTarget (float v);
+        float skip (int n);
+        bool isRamping() const noexcept { return countdown > 0; }
+    };
+
+    KestrinProcessor();
+    ~KestrinProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock&) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // Reads "noiseSeed" from the state as unsigned 64-bit; draws and stores one when absent.
+    uint64_t readSeedFromState();
+
+    // SplitMix64's output mix.
+    static uint64_t mix64 (uint64_t z) noexcept;
+
+    void applyCharge (float c) noexcept;
+    void resetSignalState() noexcept;
+    void rekeyChannels() noexcept;
+    void prepareLoudness (double sampleRate) noexcept;
+    void resetLoudness() noexcept;
+
+    // ---- read by the editor ----
+    juce::AudioProcessorValueTreeState apvts;
+    std::atomic<float> inputPeak { 0.0f };
+    std::atomic<int32_t> blockCounter { 0 };
+    std::atomic<bool> cutOutFlag { false };
+
+    // ---- the engine's own ----
+    double sampleRate = 44100.0;
+    float appliedCharge = 0.7f;
+    float envelope = 0.0f;
+    float signalLoad = 0.0f;
+    float peakEnvelope = 0.0f;
+    float attackCoeff = 1.0f, releaseCoeff = 1.0f, droopRiseCoeff = 1.0f, droopFallCoeff = 1.0f;
+    float droop = 0.0f;
+    float maxDroop = 0.0f;
+    float depletion = 0.0f;
+    float sagDb = 0.0f;
+    float noiseLevel = 0.0f;
+    float breakupShape = 0.0f;
+    float knee = 1.0f;
+    float alive = 1.0f;
+    float sagGain = 1.0f;
+    float makeup = 1.0f;
+    float crackle = 0.0f;
+    float crackleDuck = 1.0f;
+    float positiveKnee = 1.0f;
+    float crackleLevel = 0.0f;
+    float cutOutChance = 0.0f;
+    float cutOutMaxLength = 0.0f;
+    float wobble = 0.0f;
+    float wobbleTarget = 0.0f;
+    float wobbleCoeff = 1.0f;
+    float gate = 0.0f;
+    float dcCoeff = 0.0f;
+    uint32_t crackleRng = 0x4B657374u;
+    int32_t crackleTick = 0;
+    int32_t cutOutRemaining = 0;
+    double loudnessRate = 44100.0;
+    double slowCoeff = 0.0;
+    double gainCoeff = 0.0;
+    KFilter refFilter[2];
+    KFilter wetFilter[2];
+    double refPower[2] { 0.0, 0.0 };
+    double wetPower[2] { 0.0, 0.0 };
+    double refSum = 0.0, wetSum = 0.0;
+    int32_t windowCount = 0;
+    double elapsed = 0.0;
+    double gainTarget = 1.0;
+    double outputGain = 1.0;
+    double fastCoeff = 0.0;
+    int32_t fastHold = 0;
+    LinearRamp chargeSmoothed;
+    bool fullChargeCleared = false;
+    ChannelState channel[2];
+
+    std::atomic<float>* chargeParam = nullptr;
+    std::atomic<uint64_t> seed { 0 };
+    uint64_t appliedSeed = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrinProcessor)
+};
