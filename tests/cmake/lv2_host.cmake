@@ -15,3 +15,6 @@ target_compile_definitions(lv2_bundle_tests PRIVATE "KESTRIN_LV2_URI=\"${KESTRIN
 add_dependencies(lv2_bundle_tests Kestrin_LV2)
 gtest_discover_tests(lv2_bundle_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "LV2_PATH=$<TARGET_FILE_DIR:Kestrin_LV2>/..;DISPLAY=")
+
+add_test(NAME lv2_ttl_validates
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ttl/validate_ttl.sh "$<TARGET_FILE_DIR:Kestrin_LV2>" "${KESTRIN_LV2_URI}")
