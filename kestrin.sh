@@ -14,7 +14,7 @@ PACKAGES=(
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libbenchmark-dev
     lv2-dev liblilv-dev lilv-utils sordi
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils xdotool imagemagick
     jalv jackd2 calf-plugins
     libebur128-dev
     python3 python3-cairo python3-numpy

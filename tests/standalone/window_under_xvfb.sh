@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The Standalone program on a real (virtual) display with no sound card: its window
+# appears titled "Kestrin", the close button quits it cleanly, and the settings file
+# then holds the plug-in state in JUCE's MemoryBlock text form.
+# usage: window_under_xvfb.sh <Kestrin program> [screenshot.png]
+# Runs itself under xvfb-run when no display is set.
+set -euo pipefail
+program=$1
+shot=${2:-}
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+home=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+
+HOME=$home "$program" >"$home/out.log" 2>&1 &
+pid=$!
+
+window=""
+for _ in $(seq 1 100); do
+    window=$(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "program exited early"; cat "$home/out.log"; exit 1; }
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "no window titled Kestrin appeared"; exit 1; }
+sleep 1
+[ -z "$shot" ] || import -window root "$shot"
+
+# JUCE draws its own title bar; the close button sits at its right end.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + WIDTH - 20)) $((Y + 14)) click 1
+
+for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "the close button did not quit the program"
+    exit 1
+fi
+wait "$pid" && rc=0 || rc=$?
+[ "$rc" -eq 0 ] || { echo "exit code $rc"; cat "$home/out.log"; exit 1; }
+
+settings="$home/.config/Kestrin.settings"
+[ -f "$settings" ] || { echo "no settings file written"; exit 1; }
+grep -Eq '<VALUE name="filterState" val="[0-9]+\.[.A-Za-z0-9+]+"/>' "$settings" \
+    || { echo "filterState missing or not in MemoryBlock text form"; cat "$settings"; exit 1; }
+grep -q '<VALUE name="shouldMuteInput" val="1"/>' "$settings" || { echo "input not muted by default"; exit 1; }
+echo "window shown, closed cleanly, state saved"
