@@ -18,3 +18,8 @@ gtest_discover_tests(lv2_bundle_tests DISCOVERY_MODE PRE_TEST
 
 add_test(NAME lv2_ttl_validates
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ttl/validate_ttl.sh "$<TARGET_FILE_DIR:Kestrin_LV2>" "${KESTRIN_LV2_URI}")
+
+add_test(NAME lv2_hosted_in_jalv
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jalv/hosted_in_jalv.sh "$<TARGET_FILE_DIR:Kestrin_LV2>/.." "${KESTRIN_LV2_URI}"
+            "${CMAKE_CURRENT_BINARY_DIR}/jalv-window.png")
+set_tests_properties(lv2_hosted_in_jalv PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 120)
