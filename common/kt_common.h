@@ -1,0 +1,8 @@
+#pragma once
+
+// The plug-in kit shared by the maker's editors.
+#include "kt_ArtSource.h"
+#include "kt_ArtManifest.h"
+#include "kt_ArtImage.h"
+#include "kt_Skin.h"
+#include "kt_ArtStore.h"
