@@ -24,11 +24,22 @@ public:
     struct Biquad
     {
         double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0, s1 = 0.0, s2 = 0.0;
+
+        // Transposed direct form II.
+        double process (double x) noexcept
+        {
+            const double y = b0 * x + s1;
+            s1 = b1 * x - a1 * y + s2;
+            s2 = b2 * x - a2 * y;
+            return y;
+        }
     };
 
     struct KFilter
     {
         Biquad shelf, highPass;
+
+        double process (double x) noexcept { return highPass.process (shelf.process (x)); }
     };
 
     struct LinearRamp
@@ -82,6 +93,14 @@ public:
     void rekeyChannels() noexcept;
     void prepareLoudness (double sampleRate) noexcept;
     void resetLoudness() noexcept;
+
+    // The charge 0..1 for a raw "charge" value in percent, clamped; NaN reads as 1.
+    static float chargeFromRaw (float raw) noexcept;
+    // The K-weighting cascade's coefficients for a sample rate (44.1 kHz when <= 0).
+    static KFilter kWeighting (double sampleRate) noexcept;
+
+    // Samples per charge step, crackle window and loudness window.
+    static constexpr int stepLength = 32;
 
     // ---- read by the editor ----
     juce::AudioProcessorValueTreeState apvts;
@@ -142,6 +161,15 @@ public:
     std::atomic<uint64_t> seed { 0 };
     uint64_t appliedSeed = 0;
 
+    // applyCharge without the "unchanged" test.
+    void deriveChargeValues (float c) noexcept;
+    // Window step of the loudness match, once windowCount has reached a full window.
+    void closeLoudnessWindow() noexcept;
+
 private:
+    // The per-sample chain over one charge step (at most stepLength samples) of the
+    // first numCh channels; returns whether a cut-out burst was active at any sample.
+    bool processStep (float* const* channels, int numCh, int start, int length) noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrinProcessor)
 };

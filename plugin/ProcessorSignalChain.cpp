@@ -1,33 +1,313 @@
+// The selects in the shaping passes only vectorise when GCC may evaluate both sides:
+// nothing here reads the floating-point exception flags, so no value changes. It
+// stands before every include, as GCC inlines only functions compiled alike.
+#pragma GCC optimize ("no-trapping-math")
+
+#include "FastMath.h"
 #include "PluginProcessor.h"
 
-// Interim audio path: publishes the editor's values, hands the seed over and passes audio.
+#include <cmath>
 
-void KestrinProcessor::LinearRamp::reset (double rate, double seconds)
+// The battery-sag chain. processBlock walks the block in charge steps of 32 samples;
+// each step runs the per-sample chain as a few passes over the step's samples: the
+// recursive parts (followers, crackle generator, droop and delay line, DC trackers,
+// loudness filters) stay scalar loops in sample order, while the costly shaping maths
+// (dB conversions, tanh, makeup) runs in loops without dependencies between samples,
+// which the compiler vectorises. Every value is computed as the sample-by-sample
+// description has it; only the libm calls inside the passes are replaced by the
+// approximations in FastMath.h.
+
+namespace fm = kestrin::fastmath;
+
+namespace
 {
-    stepsToTarget = static_cast<int32_t> (std::floor (seconds * rate));
-    current = target;
-    countdown = 0;
+constexpr int stepSize = KestrinProcessor::stepLength;
+constexpr int lineLength = KestrinProcessor::delayLength;
+
+inline uint32_t xorshift (uint32_t x) noexcept
+{
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
 }
 
-void KestrinProcessor::LinearRamp::setCurrentAndTarget (float v)
+// KestrinProcessor::mix64, inlined into the hiss loop (the tests hold the two equal).
+inline uint64_t hissMix (uint64_t z) noexcept
 {
-    current = target = v;
-    countdown = 0;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
 
-void KestrinProcessor::LinearRamp::setTarget (float v) { setCurrentAndTarget (v); }
-float KestrinProcessor::LinearRamp::skip (int) { current = target; countdown = 0; return target; }
+inline float uniform (uint32_t r) noexcept { return static_cast<float> (r >> 8) * 5.9604645e-8f; }
 
-void KestrinProcessor::applyCharge (float c) noexcept { appliedCharge = c; }
-void KestrinProcessor::prepareLoudness (double rate) noexcept { loudnessRate = rate > 0 ? rate : 44100.0; }
-void KestrinProcessor::resetLoudness() noexcept {}
-void KestrinProcessor::resetSignalState() noexcept { rekeyChannels(); }
-
-void KestrinProcessor::prepareToPlay (double newSampleRate, int)
+// The load of a sample for an envelope value, with libm's log10 and in exactly the
+// form the chain is checked against. This is the one libm call kept per sample: the
+// load decides where cut-out bursts start (a float compared with a random threshold)
+// and sets the droop, a delay of up to hundreds of samples that magnifies any error,
+// so every value derived from it must match bit for bit.
+inline float exactLoad (float env) noexcept
 {
-    appliedSeed = seed.load();
-    sampleRate = newSampleRate;
-    rekeyChannels();
+    if (! (env > 0.0f))
+        return 0.0f;
+    const float level = 20.0f * std::log10 (env);
+    if (! (level > -30.0f))
+        return 0.0f;
+    const float load = (level + 30.0f) * 0.041666668f;
+    return load > 1.0f ? 1.0f : load;
+}
+
+// A non-finite sample would stick in the followers, the delay line, the DC tracker and
+// the loudness filters until the next reset: the processed path reads it as silence.
+inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+
+template <int NumCh>
+bool runStep (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
+{
+    // Scratch for one step, on the stack: nothing is allocated.
+    float in[2][stepSize];
+    float env[stepSize], peak[stepSize], gateOf[stepSize];
+    float loadOf[stepSize], sagOf[stepSize], kneeOf[stepSize], positiveKneeOf[stepSize], makeupOf[stepSize];
+    float shaped[2][stepSize];
+
+    bool burst = false;
+
+    // Pass 1, in sample order: level (B), envelope (C), load (D), crackle generator and
+    // dead zone (G) and peak follower (H).
+    {
+        float envelope = p.envelope, peakEnvelope = p.peakEnvelope;
+        float wobble = p.wobble, wobbleTarget = p.wobbleTarget;
+        uint32_t rng = p.crackleRng;
+        int32_t tick = p.crackleTick, remaining = p.cutOutRemaining;
+        const float attack = p.attackCoeff, release = p.releaseCoeff, wobbleCoeff = p.wobbleCoeff;
+        const float crackle = p.crackle, crackleLevel = p.crackleLevel;
+        const float burstScale = (crackle - 0.55f) * p.cutOutChance / 0.45f;
+        const float maxLength = p.cutOutMaxLength;
+
+        for (int i = 0; i < length; ++i)
+        {
+            float level = 0.0f;
+            for (int ch = 0; ch < NumCh; ++ch)
+            {
+                const float x = finiteOrZero (channels[ch][start + i]);
+                in[ch][i] = x;
+                const float magnitude = std::abs (x);
+                if (magnitude > level)
+                    level = magnitude;
+            }
+
+            envelope += (level - envelope) * (level > envelope ? attack : release);
+            env[i] = envelope;
+            const float load = exactLoad (envelope);
+            loadOf[i] = load;
+
+            if (++tick > 31)
+            {
+                tick = 0;
+                const uint32_t r1 = xorshift (rng);
+                const uint32_t r2 = xorshift (r1);
+                rng = r2;
+                wobbleTarget = uniform (r1) * 2.0f - 1.0f;
+
+                if (remaining > 0)
+                    remaining -= 32;
+                else if (crackle > 0.55f && burstScale * load > uniform (r2))
+                {
+                    const uint32_t r3 = xorshift (r2);
+                    rng = r3;
+                    remaining = static_cast<int32_t> ((uniform (r3) + 0.5f) * maxLength);
+                }
+            }
+
+            wobble += (wobbleTarget - wobble) * wobbleCoeff;
+            float gate = (0.6f * wobble + 1.0f) * crackleLevel;
+            if (remaining > 0)
+            {
+                gate *= 6.0f;
+                burst = true;
+            }
+            gateOf[i] = gate;
+
+            peakEnvelope = level > peakEnvelope ? level : peakEnvelope + (level - peakEnvelope) * release;
+            peak[i] = peakEnvelope;
+        }
+
+        p.envelope = envelope;
+        p.peakEnvelope = peakEnvelope;
+        p.wobble = wobble;
+        p.wobbleTarget = wobbleTarget;
+        p.crackleRng = rng;
+        p.crackleTick = tick;
+        p.cutOutRemaining = remaining;
+        p.gate = length > 0 ? gateOf[length - 1] : p.gate;
+    }
+
+    // Pass 2, no dependencies between samples: depth (D), knee and sag (F), makeup (I).
+    {
+        const float breakupShape = p.breakupShape, sagDb = p.sagDb, crackleDuck = p.crackleDuck;
+        const float positiveShare = 1.0f - 0.55f * p.crackle;
+        const float deadZone = p.crackleLevel * 1.18f;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const float e = env[i];
+            const float load = loadOf[i];
+            // exactLoad caps the load at 1, where the depth is 1 as well.
+            const float depth = load >= 1.0f ? 1.0f : 0.6f * load + 0.39999998f;
+
+            const float kneeGain = fm::dbToGain (depth * breakupShape * -41.5f + 18.0f);
+            const float sag = fm::dbToGain (sagDb * load);
+            const float knee = kneeGain * crackleDuck;
+            const float positiveKnee = positiveShare * knee;
+
+            // g(v) = sat(v) / v, the mean gain of the two half-wave shapers at level v.
+            const float e1 = e * sag;
+            const float sat1 = 0.5f * (knee * fm::tanh (e1 / knee) + positiveKnee * fm::tanh (e1 / positiveKnee));
+            float avg = sag * (e1 > 1.0e-5f ? sat1 / e1 : 1.0f);
+
+            const float e2 = peak[i] * sag;
+            const float sat2 = 0.5f * (knee * fm::tanh (e2 / knee) + positiveKnee * fm::tanh (e2 / positiveKnee));
+            const float p2 = e2 * (e2 > 1.0e-5f ? sat2 / e2 : 1.0f);
+            float r = 1.0f - deadZone / p2;
+            r = r < 0.25f ? 0.25f : (r > 1.0f ? 1.0f : r);
+            avg = (e2 > 1.0e-5f && p2 > 1.0e-5f) ? avg * r : avg;
+
+            float makeup = 1.0f / avg;
+            makeup = makeup < 1.0f ? 1.0f : (makeup > 16.0f ? 16.0f : makeup);
+
+            sagOf[i] = sag;
+            kneeOf[i] = knee;
+            positiveKneeOf[i] = positiveKnee;
+            makeupOf[i] = makeup;
+        }
+    }
+
+    // Pass 3, in sample order: droop (E) and the fractional delay with the sag (J.1-J.5).
+    {
+        float droop = p.droop;
+        const float depletion = p.depletion, maxDroop = p.maxDroop;
+        const float rise = p.droopRiseCoeff, fall = p.droopFallCoeff;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const float target = depletion * loadOf[i] * maxDroop;
+            droop += (target - droop) * (target > droop ? rise : fall);
+            if (droop < 0.01f && target < 0.01f)
+                droop = 0.0f;
+            droop = droop < 0.0f ? 0.0f : (droop > maxDroop ? maxDroop : droop);
+
+            const auto d = static_cast<int> (droop);
+            const float f = droop - static_cast<float> (d);
+
+            for (int ch = 0; ch < NumCh; ++ch)
+            {
+                auto& s = p.channel[ch];
+                const int w = s.writeIndex;
+                s.delay[w] = in[ch][i];
+                // maxDroop keeps d + 1 below the line length, so one wrap is enough.
+                int ia = w - d;
+                ia += ia < 0 ? lineLength : 0;
+                int ib = ia - 1;
+                ib += ib < 0 ? lineLength : 0;
+                const float a = s.delay[ia];
+                const float b = s.delay[ib];
+                s.writeIndex = w + 1 < lineLength ? w + 1 : 0;
+                shaped[ch][i] = ((b - a) * f + a) * sagOf[i];
+            }
+        }
+
+        p.droop = droop;
+    }
+
+    // Pass 4, no dependencies between samples: the half-wave shapers (J.6) and the dead
+    // zone (J.7).
+    for (int ch = 0; ch < NumCh; ++ch)
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            const float v = shaped[ch][i];
+            const float k = v >= 0.0f ? positiveKneeOf[i] : kneeOf[i];
+            float y = k * fm::tanh (v / k);
+            const float gate = gateOf[i];
+            const float opened = y > gate ? y - gate : (y < -gate ? y + gate : 0.0f);
+            shaped[ch][i] = gate > 0.0f ? opened : y;
+        }
+    }
+
+    // Pass 5, in sample order: DC tracker and hiss (J.8-J.10), the loudness match (J.11,
+    // K, L) and the output (J.12).
+    {
+        const float dcCoeff = p.dcCoeff, noiseLevel = p.noiseLevel, alive = p.alive;
+        float dc[2] = { p.channel[0].dc, p.channel[1].dc };
+        uint64_t counter[2] = { p.channel[0].sampleIndex, p.channel[1].sampleIndex };
+        const uint64_t key[2] = { p.channel[0].noiseKey, p.channel[1].noiseKey };
+        double outputGain = p.outputGain;
+        const double gainCoeff = p.gainCoeff;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const float hissAmount = loadOf[i] * noiseLevel;
+            const float makeup = makeupOf[i];
+            float wet[2];
+
+            for (int ch = 0; ch < NumCh; ++ch)
+            {
+                const float y = shaped[ch][i];
+                dc[ch] += (y - dc[ch]) * dcCoeff;
+                const float h = y - dc[ch];
+
+                const uint64_t z = hissMix (key[ch] + counter[ch] * 0x9E3779B97F4A7C15ull);
+                ++counter[ch];
+                const float noise = static_cast<float> (z >> 40) * 5.9604645e-8f * 2.0f - 1.0f;
+
+                wet[ch] = (noise * hissAmount + h) * makeup * alive;
+
+                const double r = p.refFilter[ch].process (static_cast<double> (alive * in[ch][i]));
+                const double w = p.wetFilter[ch].process (static_cast<double> (wet[ch]));
+                p.refSum += r * r;
+                p.wetSum += w * w;
+            }
+
+            // The output takes the gain from before this sample's gain step.
+            for (int ch = 0; ch < NumCh; ++ch)
+                channels[ch][start + i] = static_cast<float> (static_cast<double> (wet[ch]) * outputGain);
+
+            if (++p.windowCount > 31)
+                p.closeLoudnessWindow();
+            outputGain += (p.gainTarget - outputGain) * gainCoeff;
+        }
+
+        p.outputGain = outputGain;
+        for (int ch = 0; ch < NumCh; ++ch)
+        {
+            p.channel[ch].dc = dc[ch];
+            p.channel[ch].sampleIndex = counter[ch];
+        }
+    }
+
+    if (length > 0)
+    {
+        const int last = length - 1;
+        p.signalLoad = loadOf[last];
+        p.sagGain = sagOf[last];
+        p.knee = kneeOf[last];
+        p.positiveKnee = positiveKneeOf[last];
+        p.makeup = makeupOf[last];
+    }
+
+    return burst;
+}
+} // namespace
+
+bool KestrinProcessor::processStep (float* const* channels, int numCh, int start, int length) noexcept
+{
+    switch (numCh)
+    {
+        case 1: return runStep<1> (*this, channels, start, length);
+        case 2: return runStep<2> (*this, channels, start, length);
+        default: return runStep<0> (*this, channels, start, length);
+    }
 }
 
 void KestrinProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -55,4 +335,39 @@ void KestrinProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         appliedSeed = s;
         rekeyChannels();
     }
+
+    chargeSmoothed.setTarget (chargeFromRaw (chargeParam->load()));
+
+    if (! chargeSmoothed.isRamping() && chargeSmoothed.target >= 1.0f)
+    {
+        // Full charge: the audio passes untouched; the first such block starts the chain
+        // afresh for when the charge drops again.
+        applyCharge (1.0f);
+        if (! fullChargeCleared)
+        {
+            fullChargeCleared = true;
+            resetSignalState();
+        }
+        return;
+    }
+
+    fullChargeCleared = false;
+
+    const int numCh = juce::jmin (numOut, 2, buffer.getNumChannels());
+    float* channels[2] = { nullptr, nullptr };
+    for (int ch = 0; ch < numCh; ++ch)
+        channels[ch] = buffer.getWritePointer (ch);
+
+    bool burst = false;
+    for (int i = 0; i < numSamples; i += stepLength)
+    {
+        const int length = juce::jmin (stepLength, numSamples - i);
+        if (chargeSmoothed.isRamping())
+            fastHold = static_cast<int32_t> (0.5 * loudnessRate);
+        applyCharge (chargeSmoothed.skip (length));
+        burst = processStep (channels, numCh, i, length) || burst;
+    }
+
+    if (burst)
+        cutOutFlag.store (true, std::memory_order_relaxed);
 }

@@ -1,0 +1,341 @@
+// The battery-sag chain: pass-through, zeros and silence, block partitions, seeds,
+// bursts, droop, hostile input and agreement with the plain model.
+
+#include "PluginProcessor.h"
+#include "ReferenceChain.h"
+#include "SignalChainRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace
+{
+using rig::Material;
+
+std::vector<float> hostileInput (size_t n)
+{
+    const float specials[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
+                               -1.0e-40f, -0.0f, 1.0f, -1.0f, 3.0e38f };
+    std::vector<float> v (n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = (i % 5 == 0) ? specials[(i / 5) % std::size (specials)] : ((i / 64) % 2 == 0 ? 1.0f : -1.0f);
+    return v;
+}
+
+bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+}
+
+TEST (FullCharge, PassesAnyInputBitForBit)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+        for (int block : { 1, 31, 32, 33, 512, 4096 })
+        {
+            KestrinProcessor p;
+            rig::prepared (p, rate, 100.0f);
+            auto left = hostileInput (9000), right = left;
+            std::reverse (right.begin(), right.end());
+            const auto inL = left, inR = right;
+            rig::runBlocks (p, left, right, { block, 0 });
+            EXPECT_TRUE (sameBits (left, inL) && sameBits (right, inR)) << rate << " Hz, block " << block;
+        }
+}
+
+TEST (FullCharge, NearlyFullIsProcessed)
+{
+    KestrinProcessor p;
+    rig::prepared (p, 48000.0, 99.9f);
+    auto m = rig::musicLike (48000.0, 0.2);
+    const auto in = m.left;
+    rig::runBlocks (p, m.left, m.right, { 512 });
+    EXPECT_FALSE (sameBits (m.left, in));
+}
+
+TEST (EmptyCharge, GivesExactZerosForAnyFiniteInput)
+{
+    KestrinProcessor p;
+    rig::prepared (p, 44100.0, 0.0f);
+    auto m = rig::musicLike (44100.0, 1.0, 7u, 1.5f);
+    rig::runBlocks (p, m.left, m.right, { 256, 13 });
+    for (size_t i = 0; i < m.left.size(); ++i)
+        ASSERT_TRUE (m.left[i] == 0.0f && m.right[i] == 0.0f) << i;
+}
+
+TEST (Silence, StaysSilentAtEveryCharge)
+{
+    for (float charge : { 0.0f, 2.5f, 10.0f, 35.0f, 50.0f, 70.0f, 99.9f })
+    {
+        KestrinProcessor p;
+        rig::prepared (p, 48000.0, charge);
+        std::vector<float> left (48000, 0.0f), right (48000, 0.0f);
+        rig::runBlocks (p, left, right, { 480 });
+        for (size_t i = 0; i < left.size(); ++i)
+            ASSERT_TRUE (left[i] == 0.0f && right[i] == 0.0f) << charge << "% at " << i;
+    }
+}
+
+TEST (Silence, QuietInputBringsNoHiss)
+{
+    // -40 dBFS is below the load threshold: the hiss, which scales with the load, is absent.
+    KestrinProcessor p;
+    rig::prepared (p, 48000.0, 10.0f);
+    std::vector<float> left (48000), right (48000);
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = right[i] = 0.01f * static_cast<float> (std::sin (0.05 * static_cast<double> (i)));
+    auto withHiss = left;
+    rig::runBlocks (p, left, right, { 512 });
+
+    KestrinProcessor q;
+    rig::prepared (q, 48000.0, 10.0f);
+    q.seed.store (q.seed.load() + 1);
+    auto otherL = withHiss, otherR = withHiss;
+    rig::runBlocks (q, otherL, otherR, { 512 });
+    EXPECT_TRUE (sameBits (left, otherL)) << "the seed changed a quiet signal";
+}
+
+TEST (BlockPartition, ConstantChargeGivesTheSameOutput)
+{
+    const auto m = rig::musicLike (44100.0, 3.0);
+    const std::vector<std::vector<int>> partitions = {
+        { 4096 }, { 1 }, { 0, 17, 0, 300, 5, 1024 }, { 32 }, { 31, 33, 0 }, { 511 },
+    };
+    for (float charge : { 60.0f, 20.0f, 4.0f })
+    {
+        std::vector<float> firstL, firstR;
+        for (const auto& sizes : partitions)
+        {
+            KestrinProcessor p;
+            rig::prepared (p, 44100.0, charge);
+            p.seed.store (42);
+            auto left = m.left, right = m.right;
+            rig::runBlocks (p, left, right, sizes);
+            if (firstL.empty())
+            {
+                firstL = left;
+                firstR = right;
+            }
+            else
+                EXPECT_TRUE (sameBits (left, firstL) && sameBits (right, firstR)) << charge << "%, first block " << sizes[0];
+        }
+    }
+}
+
+TEST (Seed, SameSeedSameOutputOtherSeedOtherHiss)
+{
+    const auto m = rig::musicLike (48000.0, 1.0);
+    auto run = [&m] (uint64_t seed) {
+        KestrinProcessor p;
+        p.seed.store (seed);
+        rig::prepared (p, 48000.0, 30.0f);
+        auto left = m.left, right = m.right;
+        rig::runBlocks (p, left, right, { 256 });
+        return left;
+    };
+    const auto a = run (99), b = run (99), c = run (100);
+    EXPECT_TRUE (sameBits (a, b));
+    double diff = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        diff = std::max (diff, static_cast<double> (std::abs (a[i] - c[i])));
+    EXPECT_GT (diff, 0.0);
+    EXPECT_LT (diff, 0.1) << "more than the hiss differs";
+}
+
+struct BurstCase
+{
+    float charge;
+    float gain;
+    bool expectBursts;
+};
+
+TEST (CutOut, BurstsOnlyWhenCrackleAndLoadAllowAndLastWholeWindows)
+{
+    const BurstCase cases[] = {
+        { 36.0f, 1.0f, false },  // crackle just below 0.55
+        { 5.0f, 0.02f, false },  // envelope below -30 dBFS: no load
+        { 10.0f, 1.0f, true },
+        { 1.0f, 1.0f, true },
+    };
+    for (const auto& c : cases)
+    {
+        KestrinProcessor p;
+        rig::prepared (p, 44100.0, c.charge);
+        auto m = rig::musicLike (44100.0, 8.0, 3u, c.gain);
+        juce::MidiBuffer midi;
+        int run = 0, bursts = 0;
+        bool flagged = false;
+        for (size_t i = 0; i < m.left.size(); ++i)
+        {
+            float* chans[2] = { &m.left[i], &m.right[i] };
+            juce::AudioBuffer<float> one (chans, 2, 1);
+            p.processBlock (one, midi);
+            flagged = p.cutOutFlag.exchange (false) || flagged;
+            if (p.cutOutRemaining > 0)
+                ++run;
+            else if (run > 0)
+            {
+                EXPECT_EQ (run % 32, 0) << "burst of " << run << " samples";
+                ++bursts;
+                run = 0;
+            }
+        }
+        EXPECT_EQ (bursts > 0, c.expectBursts) << c.charge << "% x" << c.gain;
+        EXPECT_EQ (flagged, c.expectBursts) << c.charge << "% x" << c.gain;
+    }
+}
+
+TEST (Droop, StaysWithinItsRangeAndTheLine)
+{
+    struct Case { double rate; float maxDroop; };
+    const Case cases[] = { { 44100.0, 132.3f }, { 192000.0, 576.0f }, { 352800.0, 582.0f }, { 384000.0, 582.0f } };
+    for (const auto& c : cases)
+    {
+        KestrinProcessor p;
+        rig::prepared (p, c.rate, 0.0f);
+        EXPECT_NEAR (p.maxDroop, c.maxDroop, 1e-3f) << c.rate;
+        auto m = rig::musicLike (c.rate, 1.5, 5u, 1.0f);
+        float highest = 0.0f;
+        juce::MidiBuffer midi;
+        for (size_t pos = 0; pos < m.left.size(); pos += 16)
+        {
+            float* chans[2] = { &m.left[pos], &m.right[pos] };
+            juce::AudioBuffer<float> block (chans, 2, static_cast<int> (std::min<size_t> (16, m.left.size() - pos)));
+            p.processBlock (block, midi);
+            ASSERT_GE (p.droop, 0.0f);
+            ASSERT_LE (p.droop, p.maxDroop);
+            highest = std::max (highest, p.droop);
+        }
+        EXPECT_GT (highest, 0.5f * c.maxDroop) << c.rate;
+    }
+}
+
+TEST (Droop, ZeroOnceItAndItsTargetFade)
+{
+    KestrinProcessor p;
+    rig::prepared (p, 44100.0, 20.0f);
+    auto m = rig::musicLike (44100.0, 1.0);
+    rig::runBlocks (p, m.left, m.right, { 512 });
+    ASSERT_GT (p.droop, 0.0f);
+    std::vector<float> left (44100 * 3, 0.0f), right = left;
+    rig::runBlocks (p, left, right, { 512 });
+    EXPECT_EQ (p.droop, 0.0f);
+}
+
+TEST (HostileInput, NonFiniteSamplesAreReadAsSilenceAndTheChainRecovers)
+{
+    for (float charge : { 90.0f, 50.0f, 10.0f })
+    {
+        KestrinProcessor p;
+        rig::prepared (p, 48000.0, charge);
+        auto m = rig::musicLike (48000.0, 2.0);
+        for (size_t i : { 1000u, 1001u, 30000u, 30001u, 30002u })
+            m.left[i] = m.right[i] = std::numeric_limits<float>::quiet_NaN();
+        m.left[50000] = std::numeric_limits<float>::infinity();
+        m.right[50000] = -std::numeric_limits<float>::infinity();
+        rig::runBlocks (p, m.left, m.right, { 512 });
+        double tail = 0;
+        for (size_t i = 0; i < m.left.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (m.left[i]) && std::isfinite (m.right[i])) << charge << "% at " << i;
+            if (i > 60000)
+                tail += static_cast<double> (m.left[i]) * m.left[i];
+        }
+        EXPECT_GT (tail, 1.0) << "output stayed silent";
+        EXPECT_TRUE (std::isfinite (p.gainTarget) && std::isfinite (p.channel[0].dc));
+    }
+}
+
+TEST (HostileInput, NanChargeReadsAsFullCharge)
+{
+    KestrinProcessor p;
+    rig::prepared (p, 48000.0, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (p.appliedCharge, 1.0f);
+    EXPECT_EQ (p.chargeSmoothed.current, 1.0f);
+    auto left = hostileInput (4096), right = left;
+    const auto in = left;
+    rig::runBlocks (p, left, right, { 512 });
+    EXPECT_TRUE (sameBits (left, in));
+
+    // From a lowered charge, a NaN ramps back to full once, then passes through.
+    rig::setCharge (p, 30.0f);
+    auto m = rig::musicLike (48000.0, 0.5);
+    rig::runBlocks (p, m.left, m.right, { 512 });
+    rig::setCharge (p, std::numeric_limits<float>::quiet_NaN());
+    rig::runBlocks (p, m.left, m.right, { 512 });
+    EXPECT_FALSE (p.chargeSmoothed.isRamping());
+    EXPECT_EQ (p.chargeSmoothed.target, 1.0f);
+    EXPECT_EQ (p.appliedCharge, 1.0f);
+    left = in;
+    rig::runBlocks (p, left, right, { 512 });
+    EXPECT_TRUE (sameBits (left, in));
+}
+
+// The engine against the plain model: same material, charges, ramps and block sizes.
+struct ReferenceCase
+{
+    double rate;
+    std::vector<float> charges; // one per second, applied at block boundaries
+    std::vector<int> blocks;
+    int channels;
+};
+
+class AgainstReference : public ::testing::TestWithParam<ReferenceCase>
+{
+};
+
+TEST_P (AgainstReference, StaysWithinTolerance)
+{
+    const auto& c = GetParam();
+    const uint64_t seed = 0x1234567890ABCDEFull;
+    auto m = rig::musicLike (c.rate, static_cast<double> (c.charges.size()), 77u, 0.7f);
+    auto refL = m.left, refR = m.right;
+
+    KestrinProcessor p;
+    p.seed.store (seed);
+    rig::prepared (p, c.rate, c.charges[0], c.channels);
+    reference::Chain model;
+    model.prepare (c.rate, c.charges[0], seed);
+
+    juce::ScopedNoDenormals noDenormals; // as the engine runs
+    juce::MidiBuffer midi;
+    const auto perSecond = static_cast<size_t> (c.rate);
+    size_t pos = 0, k = 0;
+    double worst = 0;
+    bool engineBurst = false, modelBurst = false;
+    while (pos < m.left.size())
+    {
+        const float charge = c.charges[std::min (pos / perSecond, c.charges.size() - 1)];
+        const auto len = std::min (static_cast<size_t> (c.blocks[k++ % c.blocks.size()]), m.left.size() - pos);
+        rig::setCharge (p, charge);
+        float* e[2] = { &m.left[pos], &m.right[pos] };
+        float* r[2] = { &refL[pos], &refR[pos] };
+        juce::AudioBuffer<float> block (e, c.channels, static_cast<int> (len));
+        p.cutOutFlag.store (false);
+        p.processBlock (block, midi);
+        engineBurst = p.cutOutFlag.load() || engineBurst;
+        modelBurst = model.process (r, c.channels, static_cast<int> (len), charge) || modelBurst;
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (size_t i = 0; i < len; ++i)
+                worst = std::max (worst, static_cast<double> (std::abs (e[ch][i] - r[ch][i])));
+        ASSERT_EQ (p.cutOutRemaining, model.remaining) << "bursts diverged at sample " << pos;
+        pos += len;
+    }
+    EXPECT_LE (worst, 1.0e-5); std::printf("worst %g\n", worst);
+    EXPECT_EQ (engineBurst, modelBurst);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Chain, AgainstReference,
+    ::testing::Values (ReferenceCase { 44100.0, { 80, 80, 80 }, { 512 }, 2 },
+                       ReferenceCase { 48000.0, { 50, 50, 50 }, { 64, 1, 300 }, 2 },
+                       ReferenceCase { 48000.0, { 30, 30, 30 }, { 512 }, 2 },
+                       ReferenceCase { 44100.0, { 12, 12, 12, 12 }, { 1024, 7 }, 2 },
+                       ReferenceCase { 96000.0, { 3, 3, 3 }, { 480 }, 2 },
+                       ReferenceCase { 44100.0, { 100, 60, 20, 8, 100, 45 }, { 256, 100 }, 2 },
+                       ReferenceCase { 192000.0, { 25, 15, 25 }, { 4096 }, 2 },
+                       ReferenceCase { 44100.0, { 40, 8, 8 }, { 512 }, 1 }));
+} // namespace
