@@ -1,10 +1,18 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "kt_EditorBase.h"
+#include "kt_Knob.h"
 
-// Interim editor until the device face exists: JUCE's generic parameter editor.
-class KestrinEditor : public juce::GenericAudioProcessorEditor
+// Kestrin's editor on the kit frame. Until the device face exists it shows the plain
+// Charge knob, square and centred in the frame's content area.
+class KestrinEditor : public kt::EditorBase
 {
 public:
-    explicit KestrinEditor (KestrinProcessor& p) : juce::GenericAudioProcessorEditor (p) {}
+    explicit KestrinEditor (KestrinProcessor& p);
+    ~KestrinEditor() override;
+
+    void layoutContent (juce::Rectangle<int> area) override;
+
+    kt::Knob knob;
 };
