@@ -9,7 +9,8 @@ void ArtManifest::addLayer (const void* data, int size)
 
     auto parsed = juce::JSON::parse (juce::String::fromUTF8 (static_cast<const char*> (data), size));
 
-    if (parsed.isObject())
+    // var::isObject() is also true for arrays: ask for the property object itself.
+    if (parsed.getDynamicObject() != nullptr)
         layers.add (parsed);
 }
 
@@ -27,7 +28,8 @@ juce::var ArtManifest::lookup (const juce::String& path) const
         {
             auto* object = value.getDynamicObject();
 
-            if (object == nullptr || ! object->hasProperty (name))
+            // An empty name (adjacent full stops) never matches; juce::Identifier rejects it.
+            if (object == nullptr || name.isEmpty() || ! object->hasProperty (name))
             {
                 held = false;
                 break;
