@@ -1,0 +1,320 @@
+// The kit knob and its value window: layout, vector and art modes, angles, the hover
+// window following the parameter.
+#include "KitTestArt.h"
+#include "PluginProcessor.h"
+#include "kt_Colours.h"
+#include "kt_Knob.h"
+#include "kt_LookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+using kittest::TestArt;
+
+namespace
+{
+class KnobTest : public ::testing::Test
+{
+protected:
+    void skinWith (bool knobArt, bool panelArt, const juce::String& manifest = {})
+    {
+        if (knobArt)
+            art.png ("knob1x_png", kittest::solid (40, 40, juce::Colours::red));
+        if (panelArt)
+            art.png ("panel1x_png", kittest::solid (10, 10, juce::Colours::grey));
+        if (manifest.isNotEmpty())
+            art.json ("art_json", manifest);
+        store = std::make_unique<kt::ArtStore> (art.source());
+        skin = store->makeSkin();
+    }
+
+    juce::MouseEvent mouseEvent()
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        return { source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &knob, &knob, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false };
+    }
+
+    juce::RangedAudioParameter& charge() { return *processor.apvts.getParameter ("charge"); }
+
+    KestrinProcessor processor;
+    kt::Knob knob { processor.apvts, "charge", "Charge" };
+    TestArt art;
+    std::unique_ptr<kt::ArtStore> store;
+    kt::Skin skin;
+};
+
+TEST_F (KnobTest, NewKnobIsInVectorMode)
+{
+    EXPECT_FALSE (knob.artMode());
+    EXPECT_EQ (knob.slider.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    EXPECT_EQ (knob.slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
+    EXPECT_EQ (knob.slider.getTextBoxWidth(), 72);
+    EXPECT_EQ (knob.slider.getTextBoxHeight(), 18);
+    EXPECT_TRUE (knob.slider.isTextBoxEditable());
+    EXPECT_EQ (knob.slider.getTitle(), "Charge");
+    EXPECT_EQ (knob.nameLabel.getText(), "Charge");
+    EXPECT_TRUE (knob.nameLabel.isVisible());
+    bool self = true, children = true;
+    knob.nameLabel.getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self || children);
+    knob.valueWindow.getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self || children) << "the window never blocks the dial";
+    EXPECT_EQ (knob.valueWindow.getTitle(), "Charge");
+    EXPECT_FALSE (knob.valueWindow.isVisible());
+    EXPECT_FALSE (knob.slider.getProperties().contains ("ktKnobArt"));
+
+    knob.setValueWindowEnabled (true);
+    knob.mouseEnter (mouseEvent());
+    EXPECT_FALSE (knob.valueWindow.isVisible()) << "never in vector mode";
+}
+
+TEST_F (KnobTest, SliderIsBoundToTheParameter)
+{
+    charge().setValueNotifyingHost (0.25f);
+    EXPECT_NEAR (knob.slider.valueToProportionOfLength (knob.slider.getValue()), 0.25, 1e-6);
+    knob.slider.setValue (knob.slider.proportionOfLengthToValue (0.75), juce::sendNotificationSync); // as a drag does
+    EXPECT_NEAR (charge().getValue(), 0.75f, 1e-6f);
+}
+
+struct LayoutCase
+{
+    int w, h;
+    bool label;
+    juce::Rectangle<int> labelBounds, slider, window;
+};
+
+const LayoutCase layouts[] = {
+    { 100, 118, true, { 0, 0, 100, 18 }, { 0, 18, 100, 100 }, { 19, 78, 62, 24 } },
+    { 100, 100, false, {}, { 0, 0, 100, 100 }, { 19, 60, 62, 24 } },
+    { 100, 10, true, { 0, 0, 100, 10 }, { 0, 10, 100, 0 }, { 19, 10, 62, 0 } }, // shorter than the label
+    { 201, 201, true, { 0, 0, 201, 18 }, { 0, 18, 201, 183 }, { 38, 128, 125, 44 } },
+};
+
+TEST_F (KnobTest, LayoutOfLabelSliderAndWindow)
+{
+    for (const auto& c : layouts)
+    {
+        SCOPED_TRACE (juce::String (c.w) + "x" + juce::String (c.h));
+        knob.setNameVisible (c.label);
+        knob.setSize (c.w, c.h);
+        knob.resized();
+        if (c.label)
+            EXPECT_EQ (knob.nameLabel.getBounds(), c.labelBounds);
+        EXPECT_EQ (knob.slider.getBounds(), c.slider);
+        EXPECT_EQ (knob.valueWindow.getBounds(), c.window);
+    }
+}
+
+TEST_F (KnobTest, SkinWithoutItsArtStaysInVectorMode)
+{
+    skinWith (false, true);
+    knob.setSkin (&skin, "dial");
+    EXPECT_FALSE (knob.artMode());
+    EXPECT_EQ (knob.slider.getProperties()["ktKnobArt"].toString(), "dial");
+    EXPECT_EQ (knob.slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
+    EXPECT_TRUE (knob.nameLabel.isVisible());
+    EXPECT_EQ (knob.valueWindow.skin, &skin);
+}
+
+TEST_F (KnobTest, ArtModeDropsTheTextBoxAndHidesTheLabelOnPanelArt)
+{
+    for (const bool panel : { false, true })
+    {
+        SCOPED_TRACE (panel ? "panel art" : "no panel art");
+        TestArt table;
+        table.png ("knob1x_png", kittest::solid (40, 40, juce::Colours::red));
+        if (panel)
+            table.png ("panel1x_png", kittest::solid (10, 10, juce::Colours::grey));
+        kt::ArtStore s (table.source());
+        auto sk = s.makeSkin();
+
+        knob.setSize (100, 118);
+        knob.setSkin (&sk, "knob");
+        EXPECT_TRUE (knob.artMode());
+        EXPECT_EQ (knob.slider.getTextBoxPosition(), juce::Slider::NoTextBox);
+        EXPECT_EQ (knob.nameLabel.isVisible(), ! panel);
+        EXPECT_EQ (knob.slider.getY(), panel ? 0 : 18);
+
+        knob.setSkin (nullptr, "knob"); // back to vector mode
+        EXPECT_FALSE (knob.artMode());
+        EXPECT_TRUE (knob.nameLabel.isVisible());
+        EXPECT_EQ (knob.slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
+        EXPECT_EQ (knob.slider.getTextBoxWidth(), 72);
+    }
+}
+
+TEST_F (KnobTest, ManifestAnglesBecomeRotaryParametersWithoutNegativeAngles)
+{
+    const float degree = 0.017453292f;
+    const struct
+    {
+        const char* manifest;
+        float start, end; // radians expected; NaN: unchanged
+    } cases[] = {
+        { R"({"knob": {"startDegrees": -150, "endDegrees": 150}})", 210.0f * degree, 510.0f * degree },
+        { R"({"knob": {"startDegrees": -127.28, "endDegrees": 102.57}})", -127.28f * degree + 6.2831855f, 102.57f * degree + 6.2831855f },
+        { R"({"knob": {"startDegrees": 20, "endDegrees": 90}})", 20.0f * degree, 90.0f * degree },
+        { R"({"knob": {"startDegrees": -400, "endDegrees": -370}})", -400.0f * degree + 2 * 6.2831855f, -370.0f * degree + 2 * 6.2831855f },
+        { R"({"knob": {"startDegrees": 30, "endDegrees": 10}})", NAN, NAN },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.manifest);
+        kt::Knob k (processor.apvts, "charge", "Charge");
+        const auto before = k.slider.getRotaryParameters();
+        TestArt table;
+        table.png ("knob1x_png", kittest::solid (40, 40, juce::Colours::red)).json ("art_json", c.manifest);
+        kt::ArtStore s (table.source());
+        auto sk = s.makeSkin();
+        k.setSkin (&sk, "knob");
+
+        const auto after = k.slider.getRotaryParameters();
+        if (std::isnan (c.start))
+        {
+            EXPECT_FLOAT_EQ (after.startAngleRadians, before.startAngleRadians);
+            EXPECT_FLOAT_EQ (after.endAngleRadians, before.endAngleRadians);
+        }
+        else
+        {
+            EXPECT_NEAR (after.startAngleRadians, c.start, 1e-5f);
+            EXPECT_NEAR (after.endAngleRadians, c.end, 1e-5f);
+            EXPECT_TRUE (after.stopAtEnd);
+        }
+    }
+}
+
+TEST_F (KnobTest, ValueWindowShowsOnHoverInArtModeAndFollowsTheParameter)
+{
+    skinWith (true, false);
+    knob.setSize (100, 118);
+    knob.setSkin (&skin, "knob");
+    EXPECT_FALSE (knob.valueWindow.isVisible()) << "not shown by setSkin";
+
+    charge().setValueNotifyingHost (0.5f);
+    knob.mouseEnter (mouseEvent());
+    ASSERT_TRUE (knob.valueWindow.isVisible());
+    const auto text = [this] { return knob.slider.getTextFromValue (knob.slider.getValue()); };
+    EXPECT_EQ (knob.valueWindow.text, text());
+    EXPECT_EQ (knob.valueWindow.getDescription(), "Charge: " + text());
+
+    // A host change reaches the slider through the attachment, and the window follows.
+    charge().setValueNotifyingHost (0.125f);
+    EXPECT_EQ (knob.valueWindow.text, text());
+    const auto atEighth = knob.valueWindow.text;
+
+    knob.slider.setValue (knob.slider.proportionOfLengthToValue (0.9), juce::sendNotificationSync); // as a drag does
+    EXPECT_NE (knob.valueWindow.text, atEighth);
+    EXPECT_EQ (knob.valueWindow.text, text());
+
+    knob.mouseExit (mouseEvent());
+    EXPECT_FALSE (knob.valueWindow.isVisible()) << "no hover and no drag";
+}
+
+TEST_F (KnobTest, ValueWindowCanBeForbidden)
+{
+    skinWith (true, false);
+    knob.setSkin (&skin, "knob");
+    knob.mouseEnter (mouseEvent());
+    ASSERT_TRUE (knob.valueWindow.isVisible());
+
+    knob.setValueWindowEnabled (false);
+    EXPECT_FALSE (knob.valueWindow.isVisible());
+    knob.mouseEnter (mouseEvent());
+    EXPECT_FALSE (knob.valueWindow.isVisible());
+
+    knob.setValueWindowEnabled (true);
+    EXPECT_FALSE (knob.valueWindow.isVisible()) << "shows at the next hover, not now";
+    knob.mouseEnter (mouseEvent());
+    EXPECT_TRUE (knob.valueWindow.isVisible());
+
+    knob.setSkin (nullptr, "knob");
+    EXPECT_FALSE (knob.valueWindow.isVisible());
+}
+
+TEST_F (KnobTest, ForbiddenBeforeArtModeStaysForbidden)
+{
+    knob.setValueWindowEnabled (false);
+    skinWith (true, false);
+    knob.setSkin (&skin, "knob");
+    knob.mouseEnter (mouseEvent());
+    EXPECT_FALSE (knob.valueWindow.isVisible());
+}
+
+TEST_F (KnobTest, UnknownParameterLeavesTheKnobUnbound)
+{
+    kt::Knob loose (processor.apvts, "nothing", "Loose");
+    loose.slider.setValue (3.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (charge().getValue(), charge().getDefaultValue());
+}
+
+TEST (ValueWindow, DescriptionIsTitleAndShownText)
+{
+    kt::ValueWindow w ("Value");
+    EXPECT_EQ (w.getTitle(), "Value");
+    bool self = false, children = true;
+    w.getInterceptsMouseClicks (self, children);
+    EXPECT_TRUE (self);
+    EXPECT_FALSE (children);
+    w.setText ("12.5", "");
+    EXPECT_EQ (w.text, "12.5");
+    EXPECT_EQ (w.getDescription(), "Value: 12.5");
+    w.setText ("12.5", "twelve and a half");
+    EXPECT_EQ (w.getDescription(), "Value: twelve and a half");
+    w.setText ("13", "twelve and a half");
+    EXPECT_EQ (w.text, "13");
+
+    auto handler = w.createAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::staticText);
+    EXPECT_EQ (handler->getValueInterface(), nullptr);
+}
+
+juce::Image paintWindow (kt::ValueWindow& w)
+{
+    auto image = kittest::blank (w.getWidth(), w.getHeight());
+    juce::Graphics g (image);
+    w.paint (g);
+    return image;
+}
+
+TEST (ValueWindow, WithoutSkinDrawsADarkBoxAndTheBodyFont)
+{
+    kt::ValueWindow w ("Value");
+    w.setSize (62, 24);
+    auto image = paintWindow (w);
+    EXPECT_EQ (image.getPixelAt (31, 12), kt::colours::background.darker (0.4f)) << "empty text: the box alone";
+    EXPECT_EQ (image.getPixelAt (31, 0), kt::colours::outline);
+
+    w.setText ("88", "");
+    const auto withText = paintWindow (w);
+    EXPECT_GT (kittest::countDifferences (image, withText), 0);
+    EXPECT_EQ (withText.getPixelAt (2, 12), kt::colours::background.darker (0.4f)) << "text inset by 6% of the width";
+
+    w.setDimmed (true);
+    EXPECT_TRUE (w.dimmed);
+    EXPECT_GT (kittest::countDifferences (withText, paintWindow (w)), 0) << "dimmed text colour";
+}
+
+TEST (ValueWindow, PanelArtShowsThroughAndBezelArtIsTheBackground)
+{
+    TestArt art;
+    art.png ("panel1x_png", kittest::solid (10, 10, juce::Colours::grey));
+    kt::ArtStore store (art.source());
+    const auto skin = store.makeSkin();
+    kt::ValueWindow w ("Value");
+    w.skin = &skin;
+    w.setSize (62, 24);
+    EXPECT_FALSE (kittest::anyPixel (paintWindow (w)));
+    w.setText ("8", "");
+    EXPECT_TRUE (kittest::anyPixel (paintWindow (w)));
+    EXPECT_EQ (paintWindow (w).getPixelAt (1, 1).getAlpha(), 0);
+
+    TestArt withBezel;
+    withBezel.png ("panel1x_png", kittest::solid (10, 10, juce::Colours::grey))
+        .png ("bezel1x_png", kittest::solid (62, 24, juce::Colours::green));
+    kt::ArtStore bezelStore (withBezel.source());
+    const auto bezelSkin = bezelStore.makeSkin();
+    w.skin = &bezelSkin;
+    EXPECT_EQ (paintWindow (w).getPixelAt (1, 1), juce::Colours::green);
+}
+} // namespace
