@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The Standalone program as a person sees it: the kit frame in the kit's colours with the
+# Charge knob in the middle; dragging the knob down empties its value arc.
+# usage: frame_under_xvfb.sh <Kestrin program> <screenshot.png>
+# Runs itself under xvfb-run when no display is set.
+set -euo pipefail
+program=$1
+shot=$2
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+home=$(mktemp -d)
+pid=""
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+
+HOME=$home "$program" >"$home/out.log" 2>&1 &
+pid=$!
+
+window=""
+for _ in $(seq 1 100); do
+    window=$(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "program exited early"; cat "$home/out.log"; exit 1; }
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "no window titled Kestrin appeared"; exit 1; }
+sleep 1
+
+# Pixels of one exact colour in a screenshot.
+count() { convert "$1" -format %c histogram:info:- | awk -v c="#$2" 'toupper($3) == toupper(c) { n += $1 } END { print n + 0 }'; }
+
+import -window "$window" "$shot"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+size=$((WIDTH * HEIGHT))
+background=$(count "$shot" 1F1D1B)
+arc=$(count "$shot" FF7A3D)
+echo "window ${WIDTH}x${HEIGHT}: background $background px, value arc $arc px"
+
+# The editor (at least 560 x 420) is most of the window and painted in the kit's background.
+[ "$background" -gt $((560 * 420 / 3)) ] || { echo "the frame's background is missing"; exit 1; }
+[ "$background" -lt "$size" ] || { echo "nothing drawn on the frame"; exit 1; }
+# A full battery: the knob's value arc runs the whole track.
+[ "$arc" -gt 2000 ] || { echo "no knob value arc"; exit 1; }
+
+# Drag the knob from its centre straight down, as a hand would.
+cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2 + 20))
+xdotool mousemove "$cx" "$cy" mousedown 1
+for step in $(seq 1 20); do xdotool mousemove "$cx" $((cy + step * 15)); sleep 0.02; done
+xdotool mouseup 1
+xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5))
+sleep 0.5
+import -window "$window" "$home/after.png"
+after=$(count "$home/after.png" FF7A3D)
+echo "after dragging down: value arc $after px"
+[ "$after" -lt $((arc / 2)) ] || { echo "dragging the knob down did not lower it"; exit 1; }
+echo "frame and knob shown; the knob follows the mouse"
