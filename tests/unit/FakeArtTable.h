@@ -73,8 +73,10 @@ private:
                 for (auto& e : table->entries)
                     if (byAddress ? e.first.c_str() == identifier : e.first == identifier)
                     {
+                        // An empty resource still has an address, as in a generated table.
+                        static const char emptyResource[2] {};
                         size = static_cast<int> (e.second.getSize());
-                        return static_cast<const char*> (e.second.getData());
+                        return size > 0 ? static_cast<const char*> (e.second.getData()) : emptyResource;
                     }
 
         return nullptr;

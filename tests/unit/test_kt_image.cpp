@@ -145,7 +145,7 @@ TEST_F (ArtImageTest, DecodesLazilyOncePerResolution)
     const auto piece = pieceWith ({ 1, 2, 3 });
     EXPECT_EQ (0, decodedCount (piece));
 
-    const auto& first = piece.forScale (1.0f);
+    const juce::Image first = piece.forScale (1.0f); // shares the decoded pixels
     EXPECT_EQ (1, decodedCount (piece));
     EXPECT_TRUE (piece.slots[1].decoded.isValid());
 
@@ -247,12 +247,14 @@ TEST_F (ArtImageTest, DrawFrameShowsOneBandOfTheStrip)
         canvas.clear (canvas.getBounds());
         {
             juce::Graphics g (canvas);
-            EXPECT_EQ (c.draws, piece.drawFrame (g, { 0, 0, 66, 20 }, 1.0f, c.index, c.count));
+            EXPECT_EQ (c.draws, piece.drawFrame (g, { 0, 0, 66, 40 }, 1.0f, c.index, c.count));
         }
 
-        // The whole area is the one band: both edges included, no white from column 99.
+        // The band is stretched over the whole area, out of proportion, with no white from
+        // column 99 and nothing of the neighbouring bands.
         for (int x : { 1, 33, 64 })
-            EXPECT_TRUE (near (c.expected, canvas.getPixelAt (x, 10))) << "x " << x;
+            for (int y : { 2, 20, 37 })
+                EXPECT_TRUE (near (c.expected, canvas.getPixelAt (x, y))) << x << ", " << y;
     }
 }
 
