@@ -63,27 +63,21 @@ inline float exactLoad (float env) noexcept
 inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 
 template <int NumCh>
-bool runStep (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
+[[gnu::always_inline]] inline bool stepBody (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
 {
     // Scratch for one step, on the stack: nothing is allocated.
-    float in[2][stepSize];
+    float in[2][stepSize] {};
     float env[stepSize], peak[stepSize], gateOf[stepSize];
     float loadOf[stepSize], sagOf[stepSize], kneeOf[stepSize], positiveKneeOf[stepSize], makeupOf[stepSize];
+    float inverseKneeOf[stepSize], inversePositiveKneeOf[stepSize];
     float shaped[2][stepSize];
 
     bool burst = false;
 
-    // Pass 1, in sample order: level (B), envelope (C), load (D), crackle generator and
-    // dead zone (G) and peak follower (H).
+    // Pass 1, in sample order: level (B), envelope (C) and peak follower (H).
     {
         float envelope = p.envelope, peakEnvelope = p.peakEnvelope;
-        float wobble = p.wobble, wobbleTarget = p.wobbleTarget;
-        uint32_t rng = p.crackleRng;
-        int32_t tick = p.crackleTick, remaining = p.cutOutRemaining;
-        const float attack = p.attackCoeff, release = p.releaseCoeff, wobbleCoeff = p.wobbleCoeff;
-        const float crackle = p.crackle, crackleLevel = p.crackleLevel;
-        const float burstScale = (crackle - 0.55f) * p.cutOutChance / 0.45f;
-        const float maxLength = p.cutOutMaxLength;
+        const float attack = p.attackCoeff, release = p.releaseCoeff;
 
         for (int i = 0; i < length; ++i)
         {
@@ -99,9 +93,30 @@ bool runStep (KestrinProcessor& p, float* const* channels, int start, int length
 
             envelope += (level - envelope) * (level > envelope ? attack : release);
             env[i] = envelope;
-            const float load = exactLoad (envelope);
-            loadOf[i] = load;
+            peakEnvelope = level > peakEnvelope ? level : peakEnvelope + (level - peakEnvelope) * release;
+            peak[i] = peakEnvelope;
+        }
 
+        p.envelope = envelope;
+        p.peakEnvelope = peakEnvelope;
+    }
+
+    // The load (D), apart from the recursions so the libm calls overlap.
+    for (int i = 0; i < length; ++i)
+        loadOf[i] = exactLoad (env[i]);
+
+    // Pass 1b, in sample order: crackle generator and dead zone (G).
+    {
+        float wobble = p.wobble, wobbleTarget = p.wobbleTarget;
+        uint32_t rng = p.crackleRng;
+        int32_t tick = p.crackleTick, remaining = p.cutOutRemaining;
+        const float wobbleCoeff = p.wobbleCoeff;
+        const float crackle = p.crackle, crackleLevel = p.crackleLevel;
+        const float burstScale = (crackle - 0.55f) * p.cutOutChance / 0.45f;
+        const float maxLength = p.cutOutMaxLength;
+
+        for (int i = 0; i < length; ++i)
+        {
             if (++tick > 31)
             {
                 tick = 0;
@@ -112,7 +127,7 @@ bool runStep (KestrinProcessor& p, float* const* channels, int start, int length
 
                 if (remaining > 0)
                     remaining -= 32;
-                else if (crackle > 0.55f && burstScale * load > uniform (r2))
+                else if (crackle > 0.55f && burstScale * loadOf[i] > uniform (r2))
                 {
                     const uint32_t r3 = xorshift (r2);
                     rng = r3;
@@ -128,13 +143,8 @@ bool runStep (KestrinProcessor& p, float* const* channels, int start, int length
                 burst = true;
             }
             gateOf[i] = gate;
-
-            peakEnvelope = level > peakEnvelope ? level : peakEnvelope + (level - peakEnvelope) * release;
-            peak[i] = peakEnvelope;
         }
 
-        p.envelope = envelope;
-        p.peakEnvelope = peakEnvelope;
         p.wobble = wobble;
         p.wobbleTarget = wobbleTarget;
         p.crackleRng = rng;
@@ -162,13 +172,17 @@ bool runStep (KestrinProcessor& p, float* const* channels, int start, int length
             const float positiveKnee = positiveShare * knee;
 
             // g(v) = sat(v) / v, the mean gain of the two half-wave shapers at level v.
+            // Dividing by a knee is done as a product with its reciprocal (within an ulp).
+            const float inverseKnee = 1.0f / knee;
+            const float inversePositiveKnee = 1.0f / positiveKnee;
             const float e1 = e * sag;
-            const float sat1 = 0.5f * (knee * fm::tanh (e1 / knee) + positiveKnee * fm::tanh (e1 / positiveKnee));
+            const float sat1 = 0.5f * (knee * fm::tanh (e1 * inverseKnee) + positiveKnee * fm::tanh (e1 * inversePositiveKnee));
             float avg = sag * (e1 > 1.0e-5f ? sat1 / e1 : 1.0f);
 
+            // p = e2 g(e2) is sat(e2) itself above the threshold.
             const float e2 = peak[i] * sag;
-            const float sat2 = 0.5f * (knee * fm::tanh (e2 / knee) + positiveKnee * fm::tanh (e2 / positiveKnee));
-            const float p2 = e2 * (e2 > 1.0e-5f ? sat2 / e2 : 1.0f);
+            const float sat2 = 0.5f * (knee * fm::tanh (e2 * inverseKnee) + positiveKnee * fm::tanh (e2 * inversePositiveKnee));
+            const float p2 = e2 > 1.0e-5f ? sat2 : e2;
             float r = 1.0f - deadZone / p2;
             r = r < 0.25f ? 0.25f : (r > 1.0f ? 1.0f : r);
             avg = (e2 > 1.0e-5f && p2 > 1.0e-5f) ? avg * r : avg;
@@ -179,6 +193,8 @@ bool runStep (KestrinProcessor& p, float* const* channels, int start, int length
             sagOf[i] = sag;
             kneeOf[i] = knee;
             positiveKneeOf[i] = positiveKnee;
+            inverseKneeOf[i] = inverseKnee;
+            inversePositiveKneeOf[i] = inversePositiveKnee;
             makeupOf[i] = makeup;
         }
     }
@@ -227,63 +243,121 @@ bool runStep (KestrinProcessor& p, float* const* channels, int start, int length
         for (int i = 0; i < length; ++i)
         {
             const float v = shaped[ch][i];
-            const float k = v >= 0.0f ? positiveKneeOf[i] : kneeOf[i];
-            float y = k * fm::tanh (v / k);
+            const bool positive = v >= 0.0f;
+            const float k = positive ? positiveKneeOf[i] : kneeOf[i];
+            const float inverseK = positive ? inversePositiveKneeOf[i] : inverseKneeOf[i];
+            const float y = k * fm::tanh (v * inverseK);
             const float gate = gateOf[i];
             const float opened = y > gate ? y - gate : (y < -gate ? y + gate : 0.0f);
             shaped[ch][i] = gate > 0.0f ? opened : y;
         }
     }
 
-    // Pass 5, in sample order: DC tracker and hiss (J.8-J.10), the loudness match (J.11,
-    // K, L) and the output (J.12).
+    // Pass 5, in sample order: DC tracker and hiss (J.8-J.10).
+    float wetOf[2][stepSize] {};
     {
         const float dcCoeff = p.dcCoeff, noiseLevel = p.noiseLevel, alive = p.alive;
-        float dc[2] = { p.channel[0].dc, p.channel[1].dc };
-        uint64_t counter[2] = { p.channel[0].sampleIndex, p.channel[1].sampleIndex };
-        const uint64_t key[2] = { p.channel[0].noiseKey, p.channel[1].noiseKey };
-        double outputGain = p.outputGain;
+        for (int ch = 0; ch < NumCh; ++ch)
+        {
+            auto& s = p.channel[ch];
+            float dc = s.dc;
+            uint64_t counter = s.sampleIndex;
+            const uint64_t key = s.noiseKey;
+
+            for (int i = 0; i < length; ++i)
+            {
+                const float y = shaped[ch][i];
+                dc += (y - dc) * dcCoeff;
+                const float h = y - dc;
+
+                const uint64_t z = hissMix (key + counter * 0x9E3779B97F4A7C15ull);
+                ++counter;
+                const float noise = static_cast<float> (z >> 40) * 5.9604645e-8f * 2.0f - 1.0f;
+
+                wetOf[ch][i] = (noise * (loadOf[i] * noiseLevel) + h) * makeupOf[i] * alive;
+            }
+
+            s.dc = dc;
+            s.sampleIndex = counter;
+        }
+    }
+
+    // Pass 6, in sample order: the loudness match (J.11, K, L) and the output (J.12). The
+    // four K-weighting cascades (reference and processed, both channels) share their
+    // coefficients, so they run side by side as lanes: reference 0, 1, processed 0, 1.
+    {
+        const auto& shelf = p.refFilter[0].shelf;
+        const auto& highPass = p.refFilter[0].highPass;
+        KestrinProcessor::KFilter* const filters[4] = { &p.refFilter[0], &p.refFilter[1], &p.wetFilter[0], &p.wetFilter[1] };
+        double s1a[4], s2a[4], s1b[4], s2b[4];
+        for (int l = 0; l < 4; ++l)
+        {
+            s1a[l] = filters[l]->shelf.s1;
+            s2a[l] = filters[l]->shelf.s2;
+            s1b[l] = filters[l]->highPass.s1;
+            s2b[l] = filters[l]->highPass.s2;
+        }
+        const double b0a = shelf.b0, b1a = shelf.b1, b2a = shelf.b2, a1a = shelf.a1, a2a = shelf.a2;
+        const double b0b = highPass.b0, b1b = highPass.b1, b2b = highPass.b2, a1b = highPass.a1, a2b = highPass.a2;
+
+        const float alive = p.alive;
+        double refSum = p.refSum, wetSum = p.wetSum;
+        int32_t windowCount = p.windowCount;
+        double outputGain = p.outputGain, gainTarget = p.gainTarget;
         const double gainCoeff = p.gainCoeff;
 
         for (int i = 0; i < length; ++i)
         {
-            const float hissAmount = loadOf[i] * noiseLevel;
-            const float makeup = makeupOf[i];
-            float wet[2];
-
+            double x[4] = { static_cast<double> (alive * in[0][i]), static_cast<double> (alive * in[1][i]),
+                            static_cast<double> (wetOf[0][i]), static_cast<double> (wetOf[1][i]) };
+            double k[4];
+            for (int l = 0; l < 4; ++l)
+            {
+                const double ya = b0a * x[l] + s1a[l];
+                s1a[l] = b1a * x[l] - a1a * ya + s2a[l];
+                s2a[l] = b2a * x[l] - a2a * ya;
+                const double yb = b0b * ya + s1b[l];
+                s1b[l] = b1b * ya - a1b * yb + s2b[l];
+                s2b[l] = b2b * ya - a2b * yb;
+                k[l] = yb;
+            }
             for (int ch = 0; ch < NumCh; ++ch)
             {
-                const float y = shaped[ch][i];
-                dc[ch] += (y - dc[ch]) * dcCoeff;
-                const float h = y - dc[ch];
-
-                const uint64_t z = hissMix (key[ch] + counter[ch] * 0x9E3779B97F4A7C15ull);
-                ++counter[ch];
-                const float noise = static_cast<float> (z >> 40) * 5.9604645e-8f * 2.0f - 1.0f;
-
-                wet[ch] = (noise * hissAmount + h) * makeup * alive;
-
-                const double r = p.refFilter[ch].process (static_cast<double> (alive * in[ch][i]));
-                const double w = p.wetFilter[ch].process (static_cast<double> (wet[ch]));
-                p.refSum += r * r;
-                p.wetSum += w * w;
+                refSum += k[ch] * k[ch];
+                wetSum += k[2 + ch] * k[2 + ch];
             }
 
             // The output takes the gain from before this sample's gain step.
             for (int ch = 0; ch < NumCh; ++ch)
-                channels[ch][start + i] = static_cast<float> (static_cast<double> (wet[ch]) * outputGain);
+                channels[ch][start + i] = static_cast<float> (static_cast<double> (wetOf[ch][i]) * outputGain);
 
-            if (++p.windowCount > 31)
+            if (++windowCount > 31)
+            {
+                p.refSum = refSum;
+                p.wetSum = wetSum;
+                p.windowCount = windowCount;
                 p.closeLoudnessWindow();
-            outputGain += (p.gainTarget - outputGain) * gainCoeff;
+                refSum = p.refSum;
+                wetSum = p.wetSum;
+                windowCount = p.windowCount;
+                gainTarget = p.gainTarget;
+            }
+            outputGain += (gainTarget - outputGain) * gainCoeff;
         }
 
+        p.refSum = refSum;
+        p.wetSum = wetSum;
+        p.windowCount = windowCount;
         p.outputGain = outputGain;
-        for (int ch = 0; ch < NumCh; ++ch)
-        {
-            p.channel[ch].dc = dc[ch];
-            p.channel[ch].sampleIndex = counter[ch];
-        }
+        // Channels beyond the layout keep their (reset) states.
+        for (int l = 0; l < 4; ++l)
+            if ((l & 1) < NumCh)
+            {
+                filters[l]->shelf.s1 = s1a[l];
+                filters[l]->shelf.s2 = s2a[l];
+                filters[l]->highPass.s1 = s1b[l];
+                filters[l]->highPass.s2 = s2b[l];
+            }
     }
 
     if (length > 0)
@@ -298,6 +372,42 @@ bool runStep (KestrinProcessor& p, float* const* channels, int start, int length
 
     return burst;
 }
+
+// The step compiled twice: for any x86-64, and with AVX2 (8 floats a vector) for the
+// processors that have it. AVX2 alone, without FMA, gives bit-identical results: the
+// same operations in the same order, only more lanes at once.
+template <int NumCh>
+bool runStepPortable (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
+{
+    return stepBody<NumCh> (p, channels, start, length);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+template <int NumCh>
+__attribute__ ((target ("avx2"))) bool runStepAvx2 (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
+{
+    return stepBody<NumCh> (p, channels, start, length);
+}
+
+// Decided once at load time, so the audio thread only reads a flag.
+const bool cpuHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+
+template <int NumCh>
+bool runStep (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
+{
+    return cpuHasAvx2 ? runStepAvx2<NumCh> (p, channels, start, length)
+                      : runStepPortable<NumCh> (p, channels, start, length);
+}
+#else
+template <int NumCh>
+bool runStep (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
+{
+    return runStepPortable<NumCh> (p, channels, start, length);
+}
+#endif
 } // namespace
 
 bool KestrinProcessor::processStep (float* const* channels, int numCh, int start, int length) noexcept

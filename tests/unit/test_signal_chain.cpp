@@ -324,7 +324,7 @@ TEST_P (AgainstReference, StaysWithinTolerance)
         ASSERT_EQ (p.cutOutRemaining, model.remaining) << "bursts diverged at sample " << pos;
         pos += len;
     }
-    EXPECT_LE (worst, 1.0e-5); std::printf("worst %g\n", worst);
+    EXPECT_LE (worst, 1.0e-5);
     EXPECT_EQ (engineBurst, modelBurst);
 }
 
