@@ -276,6 +276,33 @@ TEST (EditorFrame, BackdropTilesTheEditorAndDarkensOnlyBeyondTheDesignArea)
     EXPECT_EQ (plainImage.getPixelAt (200, 40).getARGB(), kt::colours::background.getARGB());
 }
 
+// The same with a noisy test panel, so every pixel's value is checked.
+TEST (EditorFrame, DoublePanelIsCopiedPixelForPixel)
+{
+    juce::Random random (7);
+    auto noisy = [&random] (int w, int h) {
+        juce::Image image (juce::Image::RGB, w, h, false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.setPixelAt (x, y, juce::Colour (static_cast<juce::uint32> (random.nextInt()) | 0xff000000u));
+        return image;
+    };
+    const auto panel2x = noisy (200, 160);
+    TestArt art;
+    art.png ("panel1x_png", noisy (100, 80)).png ("panel2x_png", panel2x).png ("logo2x_png", kittest::solid (20, 20, juce::Colours::red))
+        .json ("art_json", R"({"layout": {"logo": [80, 60, 10, 10]}})");
+    EditorRig<FrameEditor> rig (art.source(), 100, 80);
+    auto& e = *rig.editor;
+
+    e.setSize (200, 160);
+    ASSERT_EQ (e.logo.getBounds(), juce::Rectangle<int> (160, 120, 20, 20));
+    EXPECT_EQ (kittest::countDifferences (rig.snapshot(), panel2x, e.logo.getBounds()), 0);
+    EXPECT_GT (kittest::countDifferences (rig.snapshot(), panel2x), 0) << "the badge is drawn over the panel";
+
+    e.setSize (100, 80);
+    EXPECT_EQ (kittest::countDifferences (rig.snapshot (2.0f), panel2x, e.logo.getBounds() * 2), 0);
+}
+
 // With this plug-in's own art: at twice the design size the frame is the 2x panel,
 // pixel for pixel, everywhere but under the logo badge.
 TEST (EditorFrame, RealArtFrameIsTheDoublePanelPixelForPixel)
