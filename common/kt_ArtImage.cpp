@@ -49,8 +49,9 @@ const juce::Image& ArtImage::forScale (float pixelScale) const
         return nothing();
 
     // A scale just above a whole number (rounding in the host's scale factors) keeps it.
-    auto wanted = static_cast<int> (std::ceil (pixelScale - 0.001f));
-    wanted = juce::jlimit (1, 3, wanted);
+    // Limited as a float first, so that huge or NaN scales never reach the conversion.
+    const auto wantedScale = std::ceil (pixelScale - 0.001f);
+    const auto wanted = wantedScale >= 3.0f ? 3 : (wantedScale >= 1.0f ? static_cast<int> (wantedScale) : 1);
 
     static constexpr int order[4][3] = { {}, { 1, 2, 3 }, { 2, 3, 1 }, { 3, 2, 1 } };
 

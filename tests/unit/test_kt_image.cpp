@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 const juce::Colour colourAt[4] = { {}, juce::Colours::red, juce::Colours::lime, juce::Colours::blue };
@@ -119,6 +121,8 @@ TEST_F (ArtImageTest, ForScalePrefersTheNearestResolutionAtOrAbove)
         { { 1, 3 }, 2.0f, 3 }, { { 1, 3 }, 1.0f, 1 },
         { { 1, 2 }, 3.0f, 2 }, { { 1 }, 3.0f, 1 }, { { 3 }, 1.0f, 3 },
         { { 2, 3 }, 1.0f, 2 }, { { 1, 2 }, 2.5f, 2 },
+        { { 1, 2, 3 }, std::numeric_limits<float>::infinity(), 3 },
+        { { 1, 2, 3 }, std::numeric_limits<float>::quiet_NaN(), 1 },
     };
 
     for (auto& c : cases)
