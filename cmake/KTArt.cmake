@@ -10,6 +10,44 @@ foreach(art_dir plugin/art common/art)
     endforeach()
 endforeach()
 
+# The index looks resources up by a 32-bit hash of the identifier alone (h = 31 h + c over
+# its bytes as signed chars), and the kit reads base name and scale from the identifier:
+# two files must never share either, which the generator itself does not check.
+function(kestrin_resource_hash text out)
+    string(HEX "${text}" hex)
+    string(LENGTH "${hex}" hex_length)
+    set(h 0)
+    set(i 0)
+    while(i LESS hex_length)
+        string(SUBSTRING "${hex}" ${i} 2 byte)
+        math(EXPR c "0x${byte}")
+        if(c GREATER 127)
+            math(EXPR c "${c} - 256")
+        endif()
+        math(EXPR h "(31 * ${h} + ${c}) & 0xFFFFFFFF")
+        math(EXPR i "${i} + 2")
+    endwhile()
+    set(${out} ${h} PARENT_SCOPE)
+endfunction()
+
+set(seen_identifiers "")
+set(seen_hashes "")
+foreach(art_file IN LISTS KESTRIN_ART_FILES)
+    get_filename_component(file_name "${art_file}" NAME)
+    # The generator's identifier: full stops become underscores, "@" and the like go.
+    string(REPLACE "." "_" identifier "${file_name}")
+    string(REGEX REPLACE "[^A-Za-z0-9_]" "" identifier "${identifier}")
+    kestrin_resource_hash("${identifier}" hash)
+    if(identifier IN_LIST seen_identifiers)
+        message(FATAL_ERROR "Art file ${file_name}: its resource identifier ${identifier} is taken by another file")
+    endif()
+    if(hash IN_LIST seen_hashes)
+        message(FATAL_ERROR "Art file ${file_name}: the identifier ${identifier} has the same lookup hash as another file's")
+    endif()
+    list(APPEND seen_identifiers "${identifier}")
+    list(APPEND seen_hashes "${hash}")
+endforeach()
+
 # juce_add_binary_data regenerates only on configure: edited art must re-run it.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KESTRIN_ART_FILES})
 
