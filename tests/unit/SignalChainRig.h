@@ -12,13 +12,14 @@
 namespace rig
 {
 // Deterministic material in the way music loads the chain: noise plus a few tones
-// under a slow envelope with phrase-like swells and gaps, stereo with different mixes.
+// under a slow envelope with phrase-like swells (swell 0.45: from 0.1 to 1; smaller is
+// steadier), stereo with different mixes.
 struct Material
 {
     std::vector<float> left, right;
 };
 
-inline Material musicLike (double sampleRate, double seconds, uint32_t seed = 12345u, float gain = 0.5f)
+inline Material musicLike (double sampleRate, double seconds, uint32_t seed = 12345u, float gain = 0.5f, double swellDepth = 0.45)
 {
     Material m;
     const auto n = static_cast<size_t> (seconds * sampleRate);
@@ -33,7 +34,7 @@ inline Material musicLike (double sampleRate, double seconds, uint32_t seed = 12
     for (size_t i = 0; i < n; ++i)
     {
         const double t = static_cast<double> (i) / sampleRate;
-        const double swell = 0.55 + 0.45 * std::sin (twoPi * 0.37 * t);
+        const double swell = 1.0 - swellDepth + swellDepth * std::sin (twoPi * 0.37 * t);
         const double beat = std::fmod (t * 2.0, 1.0);
         const double hit = std::exp (-6.0 * beat);
         const double tones = 0.5 * std::sin (twoPi * 110.0 * t) + 0.3 * std::sin (twoPi * 440.0 * t + 0.3)

@@ -1,0 +1,233 @@
+// Charge mapping, the 30 ms ramp, preparation and the charge steps of processBlock.
+
+#include "PluginProcessor.h"
+#include "SignalChainRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+struct Derived
+{
+    float depletion, sagDb, breakupShape, noiseLevel, crackle, crackleDuck, crackleLevel, alive;
+};
+
+struct MappingCase
+{
+    const char* name;
+    float before, charge;
+    Derived expected;
+};
+
+class ChargeMapping : public ::testing::Test
+{
+protected:
+    void SetUp() override { rig::prepared (p, 44100.0, 100.0f); }
+    KestrinProcessor p;
+};
+
+TEST_F (ChargeMapping, DerivedValuesFollowTheCharge)
+{
+    const Derived full { 0, 0, 0, 0, 0, 1, 0, 1 };
+    const Derived empty { 1, -5.5f, 1, 0.00794328f, 1, 0.7943282f, 0.0223872121f, 0 };
+    const MappingCase cases[] = {
+        { "full after empty", 0.0f, 1.0f, full },
+        { "empty", 1.0f, 0.0f, empty },
+        { "below range acts as empty", 1.0f, -0.5f, empty },
+        { "above range acts as full", 0.0f, 1.5f, full },
+        { "NaN acts as full", 0.0f, nan, full },
+        { "70 %: no crackle yet", 1.0f, 0.7f, { 0.3f, -1.65f, std::pow (0.3f, 0.45f), 0.00794328f * 0.3f, 0, 1, 0, 1 } },
+        { "2.5 %: half faded", 1.0f, 0.025f, { 0.975f, -5.3625f, std::pow (0.975f, 0.45f), 0.00794328f * 0.975f, 1, 0.7943282f, 0.0223872121f, 0.5f } },
+    };
+    for (const auto& c : cases)
+    {
+        p.applyCharge (c.before);
+        p.applyCharge (c.charge);
+        const auto& e = c.expected;
+        SCOPED_TRACE (c.name);
+        EXPECT_FLOAT_EQ (p.depletion, e.depletion);
+        EXPECT_FLOAT_EQ (p.sagDb, e.sagDb);
+        EXPECT_FLOAT_EQ (p.breakupShape, e.breakupShape);
+        EXPECT_FLOAT_EQ (p.noiseLevel, e.noiseLevel);
+        EXPECT_FLOAT_EQ (p.crackle, e.crackle);
+        EXPECT_NEAR (p.crackleDuck, e.crackleDuck, 1e-6f);
+        EXPECT_FLOAT_EQ (p.crackleLevel, e.crackleLevel);
+        EXPECT_FLOAT_EQ (p.alive, e.alive);
+        EXPECT_FALSE (std::isnan (p.appliedCharge));
+    }
+}
+
+TEST_F (ChargeMapping, CrackleCrossesTheBurstThresholdNear35Percent)
+{
+    p.applyCharge (0.354f);
+    EXPECT_LT (p.crackle, 0.55f);
+    p.applyCharge (0.352f);
+    EXPECT_GT (p.crackle, 0.55f);
+}
+
+TEST_F (ChargeMapping, UnchangedChargeRecomputesNothingButPreparationDoes)
+{
+    p.applyCharge (0.5f);
+    EXPECT_FLOAT_EQ (p.cutOutChance, static_cast<float> (96.0 / 44100.0));
+    p.sampleRate = 96000.0;
+    p.applyCharge (0.5f);
+    EXPECT_FLOAT_EQ (p.cutOutChance, static_cast<float> (96.0 / 44100.0));
+
+    rig::setCharge (p, 50.0f);
+    p.prepareToPlay (96000.0, 256);
+    EXPECT_FLOAT_EQ (p.cutOutChance, static_cast<float> (96.0 / 96000.0));
+    EXPECT_FLOAT_EQ (p.cutOutMaxLength, static_cast<float> (96000.0 * static_cast<double> (0.025f)));
+}
+
+struct RateCase
+{
+    double rate;
+    float maxDroop;
+    int steps;
+};
+
+TEST (Preparation, RateDependentValues)
+{
+    const RateCase cases[] = { { 44100.0, 132.3f, 1323 }, { 48000.0, 144.0f, 1440 }, { 192000.0, 576.0f, 5760 } };
+    for (const auto& c : cases)
+    {
+        KestrinProcessor p;
+        rig::prepared (p, c.rate, 100.0f);
+        SCOPED_TRACE (c.rate);
+        EXPECT_FLOAT_EQ (p.maxDroop, c.maxDroop);
+        EXPECT_EQ (p.chargeSmoothed.stepsToTarget, c.steps);
+        EXPECT_NEAR (p.dcCoeff, 1.0 - std::exp (-10.0 * M_PI / c.rate), 1e-9);
+        EXPECT_NEAR (p.attackCoeff, 1.0 - std::exp (-1.0 / (0.006 * c.rate)), 1e-7);
+        EXPECT_NEAR (p.releaseCoeff, 1.0 - std::exp (-1.0 / (0.09 * c.rate)), 1e-7);
+        EXPECT_DOUBLE_EQ (p.loudnessRate, c.rate);
+    }
+    KestrinProcessor p;
+    rig::prepared (p, 44100.0, 100.0f);
+    EXPECT_NEAR (p.dcCoeff, 0.000712, 1e-6);
+}
+
+TEST (Preparation, StartsAtRestAtTheParameter)
+{
+    KestrinProcessor p;
+    rig::prepared (p, 44100.0, 40.0f);
+    EXPECT_FLOAT_EQ (p.chargeSmoothed.current, 0.4f);
+    EXPECT_FLOAT_EQ (p.chargeSmoothed.target, 0.4f);
+    EXPECT_FALSE (p.chargeSmoothed.isRamping());
+    EXPECT_FLOAT_EQ (p.appliedCharge, 0.4f);
+    EXPECT_FALSE (p.fullChargeCleared);
+    EXPECT_EQ (p.crackleRng, 0x4B657374u);
+    EXPECT_EQ (p.outputGain, 1.0);
+}
+
+TEST (Preparation, UnusableRateKeepsTheChainFiniteAndSilent)
+{
+    KestrinProcessor p;
+    rig::setCharge (p, 20.0f);
+    p.prepareToPlay (0.0, 512);
+    EXPECT_EQ (p.attackCoeff, 1.0f);
+    EXPECT_EQ (p.loudnessRate, 44100.0);
+    EXPECT_EQ (p.chargeSmoothed.stepsToTarget, 0);
+    std::vector<float> left (4096, 0.0f), right = left;
+    rig::runBlocks (p, left, right, { 512 });
+    for (float v : left)
+        ASSERT_EQ (v, 0.0f);
+    auto m = rig::musicLike (44100.0, 0.2);
+    rig::runBlocks (p, m.left, m.right, { 512 });
+    for (float v : m.left)
+        ASSERT_TRUE (std::isfinite (v));
+}
+
+TEST (Ramp, TargetWithinEpsilonDoesNotRestart)
+{
+    KestrinProcessor::LinearRamp r;
+    r.reset (44100.0, 0.03);
+    r.setCurrentAndTarget (0.5f);
+    r.setTarget (0.2f);
+    ASSERT_EQ (r.countdown, 1323);
+    r.skip (100);
+    r.setTarget (0.2f + 1.0e-8f);
+    EXPECT_EQ (r.countdown, 1223);
+    r.setTarget (0.25f);
+    EXPECT_EQ (r.countdown, 1323);
+}
+
+TEST (Ramp, NoLengthJumpsAtOnce)
+{
+    KestrinProcessor::LinearRamp r;
+    r.reset (0.0, 0.03);
+    r.setTarget (0.3f);
+    EXPECT_FALSE (r.isRamping());
+    EXPECT_EQ (r.current, 0.3f);
+}
+
+TEST (Ramp, SkipPastTheEndLandsOnTheTarget)
+{
+    KestrinProcessor::LinearRamp r;
+    r.reset (44100.0, 0.03);
+    r.setCurrentAndTarget (1.0f);
+    r.setTarget (0.0f);
+    r.skip (1303);
+    ASSERT_EQ (r.countdown, 20);
+    EXPECT_EQ (r.skip (32), 0.0f);
+    EXPECT_EQ (r.current, 0.0f);
+    EXPECT_EQ (r.countdown, 0);
+}
+
+TEST (ChargeSteps, RampAdvancesExactlyTheBlockAndHoldsTheFastLoudness)
+{
+    KestrinProcessor p;
+    rig::prepared (p, 44100.0, 100.0f);
+    rig::setCharge (p, 50.0f);
+    std::vector<float> left (100, 0.1f), right = left;
+    rig::runBlocks (p, left, right, { 100 });
+    EXPECT_EQ (p.chargeSmoothed.countdown, 1323 - 100);
+    EXPECT_FLOAT_EQ (p.appliedCharge, p.chargeSmoothed.current);
+    EXPECT_EQ (p.fastHold, 22050); // set again by the step at sample 96, after the last window
+}
+
+TEST (ChargeSteps, EmptyBlockSetsTheTargetOnly)
+{
+    KestrinProcessor p;
+    rig::prepared (p, 44100.0, 100.0f);
+    rig::setCharge (p, 50.0f);
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    const auto before = p.blockCounter.load();
+    p.processBlock (empty, midi);
+    EXPECT_EQ (p.blockCounter.load(), before + 1);
+    EXPECT_FLOAT_EQ (p.chargeSmoothed.target, 0.5f);
+    EXPECT_EQ (p.chargeSmoothed.countdown, 1323);
+    EXPECT_FALSE (p.fullChargeCleared);
+    EXPECT_EQ (p.appliedCharge, 1.0f);
+}
+
+TEST (ChargeSteps, ReturningToFullResetsOnceThenPassesThrough)
+{
+    KestrinProcessor p;
+    rig::prepared (p, 44100.0, 40.0f);
+    auto m = rig::musicLike (44100.0, 1.0);
+    rig::runBlocks (p, m.left, m.right, { 512 });
+    ASSERT_GT (p.envelope, 0.0f);
+
+    rig::setCharge (p, 100.0f);
+    auto ramp = rig::musicLike (44100.0, 1536.5 / 44100.0); // three blocks; the ramp ends in the third
+    rig::runBlocks (p, ramp.left, ramp.right, { 512 });
+    ASSERT_FALSE (p.chargeSmoothed.isRamping());
+    EXPECT_GT (p.envelope, 0.0f) << "the block the ramp ends in is still processed";
+
+    auto pass = rig::musicLike (44100.0, 0.05);
+    const auto in = pass.left;
+    rig::runBlocks (p, pass.left, pass.right, { 512 });
+    EXPECT_EQ (pass.left, in);
+    EXPECT_TRUE (p.fullChargeCleared);
+    EXPECT_EQ (p.envelope, 0.0f);
+    EXPECT_EQ (p.outputGain, 1.0);
+    EXPECT_EQ (p.elapsed, 0.0);
+    EXPECT_EQ (p.channel[0].sampleIndex, 0u);
+}
+} // namespace
