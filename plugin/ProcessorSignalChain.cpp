@@ -74,10 +74,20 @@ template <int NumCh>
 
     bool burst = false;
 
-    // Pass 1, in sample order: level (B), envelope (C) and peak follower (H).
+    // Pass 1, in sample order: level (B), envelope (C), crackle generator and dead zone
+    // (G), peak follower (H). The three recursions are independent and overlap; each
+    // one-pole computes both of its candidate updates before choosing, which shortens
+    // its dependency chain without changing a value.
     {
         float envelope = p.envelope, peakEnvelope = p.peakEnvelope;
         const float attack = p.attackCoeff, release = p.releaseCoeff;
+        float wobble = p.wobble, wobbleTarget = p.wobbleTarget;
+        uint32_t rng = p.crackleRng;
+        int32_t tick = p.crackleTick, remaining = p.cutOutRemaining;
+        const float wobbleCoeff = p.wobbleCoeff;
+        const float crackle = p.crackle, crackleLevel = p.crackleLevel;
+        const float burstScale = (crackle - 0.55f) * p.cutOutChance / 0.45f;
+        const float maxLength = p.cutOutMaxLength;
 
         for (int i = 0; i < length; ++i)
         {
@@ -91,32 +101,11 @@ template <int NumCh>
                     level = magnitude;
             }
 
-            envelope += (level - envelope) * (level > envelope ? attack : release);
+            const float rising = envelope + (level - envelope) * attack;
+            const float falling = envelope + (level - envelope) * release;
+            envelope = level > envelope ? rising : falling;
             env[i] = envelope;
-            peakEnvelope = level > peakEnvelope ? level : peakEnvelope + (level - peakEnvelope) * release;
-            peak[i] = peakEnvelope;
-        }
 
-        p.envelope = envelope;
-        p.peakEnvelope = peakEnvelope;
-    }
-
-    // The load (D), apart from the recursions so the libm calls overlap.
-    for (int i = 0; i < length; ++i)
-        loadOf[i] = exactLoad (env[i]);
-
-    // Pass 1b, in sample order: crackle generator and dead zone (G).
-    {
-        float wobble = p.wobble, wobbleTarget = p.wobbleTarget;
-        uint32_t rng = p.crackleRng;
-        int32_t tick = p.crackleTick, remaining = p.cutOutRemaining;
-        const float wobbleCoeff = p.wobbleCoeff;
-        const float crackle = p.crackle, crackleLevel = p.crackleLevel;
-        const float burstScale = (crackle - 0.55f) * p.cutOutChance / 0.45f;
-        const float maxLength = p.cutOutMaxLength;
-
-        for (int i = 0; i < length; ++i)
-        {
             if (++tick > 31)
             {
                 tick = 0;
@@ -127,7 +116,7 @@ template <int NumCh>
 
                 if (remaining > 0)
                     remaining -= 32;
-                else if (crackle > 0.55f && burstScale * loadOf[i] > uniform (r2))
+                else if (crackle > 0.55f && burstScale * exactLoad (envelope) > uniform (r2))
                 {
                     const uint32_t r3 = xorshift (r2);
                     rng = r3;
@@ -143,8 +132,14 @@ template <int NumCh>
                 burst = true;
             }
             gateOf[i] = gate;
+
+            const float decayed = peakEnvelope + (level - peakEnvelope) * release;
+            peakEnvelope = level > peakEnvelope ? level : decayed;
+            peak[i] = peakEnvelope;
         }
 
+        p.envelope = envelope;
+        p.peakEnvelope = peakEnvelope;
         p.wobble = wobble;
         p.wobbleTarget = wobbleTarget;
         p.crackleRng = rng;
@@ -152,6 +147,10 @@ template <int NumCh>
         p.cutOutRemaining = remaining;
         p.gate = length > 0 ? gateOf[length - 1] : p.gate;
     }
+
+    // The load (D) of every sample, apart from the recursions so the libm calls overlap.
+    for (int i = 0; i < length; ++i)
+        loadOf[i] = exactLoad (env[i]);
 
     // Pass 2, no dependencies between samples: depth (D), knee and sag (F), makeup (I).
     {
@@ -208,7 +207,9 @@ template <int NumCh>
         for (int i = 0; i < length; ++i)
         {
             const float target = depletion * loadOf[i] * maxDroop;
-            droop += (target - droop) * (target > droop ? rise : fall);
+            const float rising = droop + (target - droop) * rise;
+            const float falling = droop + (target - droop) * fall;
+            droop = target > droop ? rising : falling;
             if (droop < 0.01f && target < 0.01f)
                 droop = 0.0f;
             droop = droop < 0.0f ? 0.0f : (droop > maxDroop ? maxDroop : droop);
@@ -253,39 +254,16 @@ template <int NumCh>
         }
     }
 
-    // Pass 5, in sample order: DC tracker and hiss (J.8-J.10).
-    float wetOf[2][stepSize] {};
+    // Pass 5, in sample order: DC tracker and hiss (J.8-J.10), the loudness match (J.11,
+    // K, L) and the output (J.12). The four K-weighting cascades (reference and
+    // processed, both channels) share their coefficients, so they run side by side as
+    // lanes: reference 0, 1, processed 0, 1.
     {
-        const float dcCoeff = p.dcCoeff, noiseLevel = p.noiseLevel, alive = p.alive;
-        for (int ch = 0; ch < NumCh; ++ch)
-        {
-            auto& s = p.channel[ch];
-            float dc = s.dc;
-            uint64_t counter = s.sampleIndex;
-            const uint64_t key = s.noiseKey;
+        const float dcCoeff = p.dcCoeff, noiseLevel = p.noiseLevel;
+        float dc[2] = { p.channel[0].dc, p.channel[1].dc };
+        uint64_t counter[2] = { p.channel[0].sampleIndex, p.channel[1].sampleIndex };
+        const uint64_t key[2] = { p.channel[0].noiseKey, p.channel[1].noiseKey };
 
-            for (int i = 0; i < length; ++i)
-            {
-                const float y = shaped[ch][i];
-                dc += (y - dc) * dcCoeff;
-                const float h = y - dc;
-
-                const uint64_t z = hissMix (key + counter * 0x9E3779B97F4A7C15ull);
-                ++counter;
-                const float noise = static_cast<float> (z >> 40) * 5.9604645e-8f * 2.0f - 1.0f;
-
-                wetOf[ch][i] = (noise * (loadOf[i] * noiseLevel) + h) * makeupOf[i] * alive;
-            }
-
-            s.dc = dc;
-            s.sampleIndex = counter;
-        }
-    }
-
-    // Pass 6, in sample order: the loudness match (J.11, K, L) and the output (J.12). The
-    // four K-weighting cascades (reference and processed, both channels) share their
-    // coefficients, so they run side by side as lanes: reference 0, 1, processed 0, 1.
-    {
         const auto& shelf = p.refFilter[0].shelf;
         const auto& highPass = p.refFilter[0].highPass;
         KestrinProcessor::KFilter* const filters[4] = { &p.refFilter[0], &p.refFilter[1], &p.wetFilter[0], &p.wetFilter[1] };
@@ -308,8 +286,22 @@ template <int NumCh>
 
         for (int i = 0; i < length; ++i)
         {
+            float wet[2] = { 0.0f, 0.0f };
+            for (int ch = 0; ch < NumCh; ++ch)
+            {
+                const float y = shaped[ch][i];
+                dc[ch] += (y - dc[ch]) * dcCoeff;
+                const float h = y - dc[ch];
+
+                const uint64_t z = hissMix (key[ch] + counter[ch] * 0x9E3779B97F4A7C15ull);
+                ++counter[ch];
+                const float noise = static_cast<float> (z >> 40) * 5.9604645e-8f * 2.0f - 1.0f;
+
+                wet[ch] = (noise * (loadOf[i] * noiseLevel) + h) * makeupOf[i] * alive;
+            }
+
             double x[4] = { static_cast<double> (alive * in[0][i]), static_cast<double> (alive * in[1][i]),
-                            static_cast<double> (wetOf[0][i]), static_cast<double> (wetOf[1][i]) };
+                            static_cast<double> (wet[0]), static_cast<double> (wet[1]) };
             double k[4];
             for (int l = 0; l < 4; ++l)
             {
@@ -329,7 +321,7 @@ template <int NumCh>
 
             // The output takes the gain from before this sample's gain step.
             for (int ch = 0; ch < NumCh; ++ch)
-                channels[ch][start + i] = static_cast<float> (static_cast<double> (wetOf[ch][i]) * outputGain);
+                channels[ch][start + i] = static_cast<float> (static_cast<double> (wet[ch]) * outputGain);
 
             if (++windowCount > 31)
             {
@@ -349,6 +341,11 @@ template <int NumCh>
         p.wetSum = wetSum;
         p.windowCount = windowCount;
         p.outputGain = outputGain;
+        for (int ch = 0; ch < NumCh; ++ch)
+        {
+            p.channel[ch].dc = dc[ch];
+            p.channel[ch].sampleIndex = counter[ch];
+        }
         // Channels beyond the layout keep their (reset) states.
         for (int l = 0; l < 4; ++l)
             if ((l & 1) < NumCh)
