@@ -13,6 +13,7 @@ from letters import draw_text
 FRONT = (1.0, 19.0, 105.0, 80.0)   # x0, y0, x1, y1 of the front face
 DEPTH = (8.0, -15.0)                # the receding edge: back is up and right
 INLET_Y = 30.43
+BOOT_LEN, BOOT_HALF = 6.5, 4.6     # terminal hoods, along and across the lead
 
 STATES = {
     "batteryFull": {"bars": 3, "bar": "#62e35a", "label": ("#f0a23c", "#c9731f"), "wear": 0.0},
@@ -64,16 +65,18 @@ def _inlet_path(ctx):
     ctx.rectangle(109.5, INLET_Y - 3.4, 9.8, 6.8)
 
 
-def _silhouette(ctx, m):
+def _silhouette(ctx, m, colour):
+    """Fills the outline shape by shape (overlapping paths of opposite turning
+    would cancel under one fill)."""
     top, right, front = _faces()
-    for face in (top, right, front):
-        poly(ctx, face)
-    # Rounded bottom lip is inside the front face; posts and boots stick out.
     t = _terminals(m)
-    for key in ("black", "red"):
-        centre, heading = t[key]
-        _boot_path(ctx, centre, heading, 6.0, 4.3)
-    _inlet_path(ctx)
+    shapes = [lambda f=f: poly(ctx, f) for f in (top, right, front)]
+    shapes += [lambda k=k: _boot_path(ctx, t[k][0], t[k][1], BOOT_LEN, BOOT_HALF) for k in ("black", "red")]
+    shapes.append(lambda: _inlet_path(ctx))
+    for shape in shapes:
+        shape()
+        ctx.set_source_rgba(*colour)
+        ctx.fill()
 
 
 def _draw_case(ctx, m, st):
@@ -228,7 +231,7 @@ def _draw_terminals(ctx, m, st):
     for key, (hi, mid, lo) in (("black", ("#5a5c60", "#26272a", "#0d0d0e")),
                                ("red", ("#ff6a52", "#c4261c", "#5e0d08"))):
         centre, heading = t[key]
-        _boot_path(ctx, centre, heading, 6.0, 4.3)
+        _boot_path(ctx, centre, heading, BOOT_LEN, BOOT_HALF)
         cx, cy = centre
         ctx.set_source(radial(cx, cy, 0, 8, [(0, rgba(hi)), (0.5, rgba(mid)), (1, rgba(lo))], fx=cx - 2.5, fy=cy - 3))
         ctx.fill_preserve()
@@ -278,9 +281,7 @@ def battery(state):
     def draw(ctx, m, scale):
         bx, by, _, _ = m.rect("battery")
         ctx.translate(bx, by)
-        _silhouette(ctx, m)
-        ctx.set_source_rgba(*rgba("#2c2e31"))
-        ctx.fill()
+        _silhouette(ctx, m, rgba("#2c2e31"))
         ctx.set_operator(cairo.OPERATOR_ATOP)
         _draw_case(ctx, m, st)
         _draw_label(ctx, st)

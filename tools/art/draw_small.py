@@ -199,41 +199,55 @@ def tube(ctx, m, scale):
 
 def logo(ctx, m, scale):
     """The maker's badge: a copper ring round a dark disc with a raven's head."""
-    cx, cy, r = 22, 22, 21.2
-    ctx.arc(cx + 0.5, cy + 0.8, r, 0, 2 * math.pi)
-    ctx.set_source_rgba(0, 0, 0, 0.35)
+    cx, cy, r = 22, 22, 20.0
+    ctx.arc(cx + 0.2, cy + 0.4, r + 0.5, 0, 2 * math.pi)
+    ctx.set_source(radial(cx + 0.2, cy + 0.4, r - 1.5, r + 0.5, [(0, rgba("#000000", 0.45)), (1, rgba("#000000", 0))]))
     ctx.fill()
     ctx.arc(cx, cy, r, 0, 2 * math.pi)
-    ctx.set_source(linear(cx - r, cy - r, cx + r, cy + r, [(0, rgba("#ffb27f")), (0.45, rgba("#e0662c")),
-                                                           (1, rgba("#6e2c12"))]))
+    ctx.set_source(linear(cx - r, cy - r, cx + r, cy + r, [(0, rgba("#ffbe8e")), (0.45, rgba("#e0662c")),
+                                                           (1, rgba("#7a3214"))]))
     ctx.fill()
-    ri = r - 3.0
+    ri = r - 2.8
     ctx.arc(cx, cy, ri, 0, 2 * math.pi)
-    ctx.set_source(radial(cx, cy, 0, ri, [(0, rgba("#34302c")), (1, rgba("#161413"))], fx=cx - 5, fy=cy - 6))
+    ctx.set_source(radial(cx, cy, 0, ri, [(0, rgba("#3a3530")), (1, rgba("#141211"))], fx=cx - 5, fy=cy - 6))
     ctx.fill()
-    # Raven's head in profile, facing right: crown, beak, throat feathers.
+    ctx.arc(cx, cy, ri - 0.9, 0, 2 * math.pi)
+    ctx.set_line_width(0.45)
+    ctx.set_source_rgba(*rgba("#e0662c", 0.55))
+    ctx.stroke()
+    # Raven's head in profile, facing right, cut off by the disc below.
     ctx.save()
-    ctx.translate(cx - 1.5, cy + 0.5)
-    ctx.move_to(-9.5, 10.5)
-    ctx.curve_to(-11.5, 3.5, -9.5, -6.5, -2.0, -9.0)
-    ctx.curve_to(2.5, -10.4, 6.0, -8.6, 7.6, -6.0)
-    ctx.curve_to(10.0, -5.6, 13.0, -4.2, 15.2, -2.0)   # upper mandible
-    ctx.curve_to(12.0, -1.2, 9.0, -0.9, 6.6, -1.2)
-    ctx.curve_to(8.4, -0.2, 10.2, 0.6, 11.4, 1.4)      # lower mandible
-    ctx.curve_to(8.0, 1.6, 5.2, 1.2, 3.8, 1.6)
-    ctx.curve_to(3.6, 4.0, 2.0, 6.0, 1.0, 7.0)         # throat hackles
-    ctx.line_to(2.2, 8.6)
-    ctx.line_to(-0.6, 8.4)
-    ctx.line_to(0.2, 10.5)
+    ctx.arc(cx, cy, ri, 0, 2 * math.pi)
+    ctx.clip()
+    ctx.move_to(12.0, 40.0)
+    ctx.curve_to(10.6, 27.0, 12.6, 14.2, 20.5, 11.2)
+    ctx.curve_to(24.0, 10.0, 26.5, 11.3, 28.0, 13.2)
+    ctx.curve_to(31.5, 13.6, 35.0, 15.5, 37.2, 18.8)
+    ctx.curve_to(35.4, 18.4, 32.0, 18.3, 28.8, 18.9)
+    ctx.curve_to(31.0, 19.5, 33.0, 20.2, 34.0, 21.3)
+    ctx.curve_to(31.0, 21.8, 28.5, 21.6, 26.8, 22.1)
+    ctx.line_to(27.6, 25.0)
+    ctx.line_to(25.2, 25.6)
+    ctx.line_to(26.6, 28.8)
+    ctx.line_to(24.2, 29.2)
+    ctx.line_to(25.4, 32.6)
+    ctx.line_to(23.2, 33.2)
+    ctx.line_to(23.8, 40.0)
     ctx.close_path()
-    ctx.set_source(linear(-10, -10, 12, 10, [(0, rgba("#fff4e2")), (1, rgba("#d9c6a8"))]))
+    ctx.set_source(linear(12, 10, 34, 34, [(0, rgba("#fff6e6")), (1, rgba("#cdb794"))]))
     ctx.fill()
-    ctx.arc(3.0, -4.6, 1.25, 0, 2 * math.pi)
+    # Beak line and eye.
+    ctx.move_to(28.8, 18.9)
+    ctx.curve_to(27.6, 19.1, 26.6, 19.0, 25.8, 18.6)
+    ctx.set_line_width(0.5)
+    ctx.set_source_rgba(*rgba("#3a2a1c", 0.8))
+    ctx.stroke()
+    ctx.arc(23.8, 15.4, 1.15, 0, 2 * math.pi)
     ctx.set_source_rgba(*rgba("#e0662c"))
     ctx.fill()
     ctx.restore()
-    # Thin highlight on the ring's lit edge.
+    # Highlight on the ring's lit edge.
     ctx.arc(cx, cy, r - 0.5, math.radians(190), math.radians(280))
-    ctx.set_line_width(0.8)
+    ctx.set_line_width(0.7)
     ctx.set_source_rgba(1, 1, 1, 0.45)
     ctx.stroke()
