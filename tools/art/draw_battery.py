@@ -285,7 +285,7 @@ def battery(state):
         ctx.set_operator(cairo.OPERATOR_ATOP)
         _draw_case(ctx, m, st)
         _draw_label(ctx, st)
-        _draw_wear(ctx, m, st)
         _draw_terminals(ctx, m, st)
+        _draw_wear(ctx, m, st)
         _draw_inlet(ctx)
     return draw

@@ -133,9 +133,11 @@ def still_route(m, name):
     jx, jy = JACKS[name]
     start = end - OVERLAP * h
     if name == "leadRed":
-        mids = [end + 9 * h, (163.0, 354.2), (140.0, 352.0), (129.2, 340.0), (127.0, 318.0)]
+        mids = [end + 6 * h, (172.0, 354.6), (158.0, 355.4), (142.0, 353.6), (131.5, 346.0), (127.3, 333.0),
+                (127.0, 318.0)]
     else:
-        mids = [end + 9 * h, (170.0, 346.6), (156.5, 344.0), (149.0, 333.0), (147.0, 314.0)]
+        mids = [end + 6 * h, (176.0, 346.6), (163.0, 347.4), (155.5, 345.4), (150.6, 339.6), (147.6, 329.0),
+                (147.0, 314.0)]
     return [tuple(start)] + [tuple(p) for p in mids] + [(jx, jy + 19.0)], h
 
 
@@ -171,12 +173,41 @@ def _plug(ctx, name):
     ctx.fill()
 
 
+def still_path(m, name):
+    route, h = still_route(m, name)
+
+    def path(c):
+        smooth_path(c, route, start=h, end=(0.0, -1.0))
+    return path
+
+
+def chain_path(m, name):
+    pts = [(x, y) for x, y, _, _ in m.chain(name)]
+
+    def path(c):
+        c.move_to(*pts[0])
+        for p in pts[1:]:
+            c.line_to(*p)
+    return path
+
+
+def cable_shadow(ctx, path_fn, offset=(1.3, 2.0), alpha=0.4):
+    """A soft shadow of a cable lying on the desk."""
+    ctx.save()
+    ctx.translate(*offset)
+    for width, a in ((CABLE + 3.0, 0.35), (CABLE + 1.2, 0.6), (CABLE - 1.0, 1.0)):
+        path_fn(ctx)
+        ctx.set_line_width(width)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        ctx.set_source_rgba(0, 0, 0, alpha * a / 2)
+        ctx.stroke()
+    ctx.restore()
+
+
 def leads_still(ctx, m, scale):
     for name in ("leadBlack", "leadRed"):
-        route, h = still_route(m, name)
-
-        def path(c, route=route, h=h):
-            smooth_path(c, route, start=h, end=(0.0, -1.0))
-
-        _shade_stroke(ctx, path, CABLE, COLOURS[name], LIGHT)
+        cable_shadow(ctx, still_path(m, name))
+    for name in ("leadBlack", "leadRed"):
+        _shade_stroke(ctx, still_path(m, name), CABLE, COLOURS[name], LIGHT)
         _plug(ctx, name)

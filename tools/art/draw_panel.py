@@ -13,7 +13,7 @@ import numpy as np
 
 from canvas import Quad, linear, modulate, radial, rgba, round_rect, value_noise
 from draw_bag import outline_path
-from draw_leads import JACKS
+from draw_leads import JACKS, cable_shadow, chain_path
 from draw_small import LENS_R
 from letters import draw_text
 
@@ -44,6 +44,29 @@ def _room(ctx):
     ctx.set_source(radial(150, 40, 10, 420, [(0, rgba("#6d6a5c", 0.35)), (0.45, rgba("#4a4a42", 0.12)),
                                              (1, rgba("#000000", 0.0))]))
     ctx.fill()
+    # Large wall tiles with faint grout, lit like the wall.
+    for k in range(1, 14):
+        x = k * 43.0 - 12
+        ctx.move_to(x, 0)
+        ctx.line_to(x, DESK_Y)
+    for k in range(1, 6):
+        y = k * 43.0 - 4
+        ctx.move_to(0, y)
+        ctx.line_to(560, y)
+    ctx.set_line_width(0.8)
+    ctx.set_source_rgba(0, 0, 0, 0.16)
+    ctx.stroke()
+    for k in range(1, 14):
+        x = k * 43.0 - 11.2
+        ctx.move_to(x, 0)
+        ctx.line_to(x, DESK_Y)
+    for k in range(1, 6):
+        y = k * 43.0 - 3.2
+        ctx.move_to(0, y)
+        ctx.line_to(560, y)
+    ctx.set_line_width(0.5)
+    ctx.set_source_rgba(1, 1, 1, 0.035)
+    ctx.stroke()
     # Skirting shadow where the wall meets the desk.
     ctx.rectangle(0, DESK_Y - 16, 560, 16)
     ctx.set_source(linear(0, DESK_Y - 16, 0, DESK_Y, [(0, rgba("#000000", 0)), (1, rgba("#000000", 0.35))]))
@@ -101,6 +124,14 @@ def _contact_shadows(ctx, m):
         c.close_path()
 
     _soft_shadow(ctx, cabinet_foot, 0.55, 7)
+    # The moving leads at rest, where they lie on the desk (not where they
+    # hang from the terminals).
+    ctx.save()
+    ctx.rectangle(0, by + 12, 262, 420)
+    ctx.clip()
+    for name in ("leadBlack", "leadRed"):
+        cable_shadow(ctx, chain_path(m, name))
+    ctx.restore()
 
 
 def _stand(ctx, m):
