@@ -23,9 +23,9 @@ OVERLAP = 1.5        # the still cable starts this far under the moving end
 JACKS = {"leadRed": (127.0, 256.5), "leadBlack": (147.0, 256.5)}
 
 COLOURS = {
-    "leadRed": {"dark": "#4a0906", "mid": "#a81f17", "light": "#f0604a", "spec": "#ffd6cb",
+    "leadRed": {"dark": "#4a0906", "mid": "#a81f17", "light": "#f0604a", "shine": "#ffd6cb",
                 "sleeve": "#8c1710", "plug": ("#ff7a64", "#b8241b", "#4a0906")},
-    "leadBlack": {"dark": "#060607", "mid": "#25262a", "light": "#63676f", "spec": "#c9ced8",
+    "leadBlack": {"dark": "#060607", "mid": "#25262a", "light": "#63676f", "shine": "#c9ced8",
                   "sleeve": "#1a1b1e", "plug": ("#6d7078", "#26272b", "#050506")},
 }
 
@@ -40,7 +40,7 @@ def _shade_stroke(ctx, path_fn, width, col, light_offset, steps=9):
     ctx.push_group()
     ctx.set_line_cap(cairo.LINE_CAP_BUTT)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
-    dark, mid, light, spec = (rgba(col[k]) for k in ("dark", "mid", "light", "spec"))
+    dark, mid, light, shine = (rgba(col[k]) for k in ("dark", "mid", "light", "shine"))
     for i in range(steps + 1):
         t = i / steps
         if t < 0.55:
@@ -62,7 +62,7 @@ def _shade_stroke(ctx, path_fn, width, col, light_offset, steps=9):
     path_fn(ctx)
     ctx.restore()
     ctx.set_line_width(width * 0.13)
-    ctx.set_source_rgba(*spec[:3], 0.75)
+    ctx.set_source_rgba(*shine[:3], 0.75)
     ctx.stroke()
     shading = ctx.pop_group()
     ctx.push_group()

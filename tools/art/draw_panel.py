@@ -392,10 +392,10 @@ def _dial(ctx, m):
         ctx.set_source_rgba(*rgba("#2a241c"))
         ctx.stroke()
     # E and F at the scale's ends, CHARGE across the bottom of the face.
-    for letter, a in (("E", start + 0.2), ("F", end - 0.2)):
-        lx, ly = pos(a, 15.6)
+    for letter, a in (("E", start + 0.36), ("F", end - 0.36)):
+        lx, ly = pos(a, 16.4)
         draw_text(ctx, letter, lx, ly - 2.4, 4.8, 0.95, rgba("#2a241c"))
-    draw_text(ctx, "CHARGE", cx, cy + 10.6, 4.3, 0.85, rgba("#2a241c"), spacing=0.3)
+    draw_text(ctx, "CHARGE", cx, cy + 12.2, 4.3, 0.85, rgba("#2a241c"), spacing=0.3)
     # Glass dome highlight.
     ctx.save()
     ctx.arc(cx, cy, DIAL_FACE_R, 0, 2 * math.pi)

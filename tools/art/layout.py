@@ -167,20 +167,20 @@ def _weights(count, rigid, rows):
     return out
 
 
-def solve_chain(spec, strip_length):
-    rows = spec["rows"]
-    seg = strip_length / (spec["count"] - 1)
-    pts = _solve_points(rows, spec["count"], seg)
-    return pts.tolist(), _weights(spec["count"], spec["rigid"], rows)
+def solve_chain(desc, strip_length):
+    rows = desc["rows"]
+    seg = strip_length / (desc["count"] - 1)
+    pts = _solve_points(rows, desc["count"], seg)
+    return pts.tolist(), _weights(desc["count"], desc["rigid"], rows)
 
 
 def build():
     """The manifest as an ordered list of (key, value) for the layout object."""
     layout = list(LAYOUT)
     strips = dict(LAYOUT)
-    for name, spec in CHAINS.items():
-        length = strips[spec["strip"]][2]
-        pts, weights = solve_chain(spec, length)
+    for name, desc in CHAINS.items():
+        length = strips[desc["strip"]][2]
+        pts, weights = solve_chain(desc, length)
         along = 0.0
         for i, ((x, y), w) in enumerate(zip(pts, weights)):
             if i:
