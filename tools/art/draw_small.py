@@ -103,8 +103,8 @@ def spark(index):
         # Flash at the centre.
         rf = min(w, h) * 0.34
         ctx.arc(cx, cy, rf, 0, 2 * math.pi)
-        ctx.set_source(radial(cx, cy, 0, rf, [(0, rgba("#ffffff", 0.95)), (0.18, rgba("#dff4ff", 0.8)),
-                                              (0.45, rgba("#60b8ff", 0.32)), (1, rgba("#3060ff", 0))]))
+        ctx.set_source(radial(cx, cy, 0, rf, [(0, rgba("#ffffff", 1.0)), (0.2, rgba("#e6f6ff", 0.9)),
+                                              (0.5, rgba("#60b8ff", 0.4)), (1, rgba("#3060ff", 0))]))
         ctx.fill()
         bolts = []
         for k in range(arms):
@@ -126,11 +126,11 @@ def spark(index):
         ctx.set_line_cap(1)
         ctx.set_line_join(1)
         for pts, k in bolts:
-            _stroke_pts(ctx, pts, 3.4 * k, rgba("#4aa0ff", 0.18))
+            _stroke_pts(ctx, pts, 4.4 * k, rgba("#4aa0ff", 0.16))
         for pts, k in bolts:
-            _stroke_pts(ctx, pts, 1.7 * k, rgba("#9fd8ff", 0.55))
+            _stroke_pts(ctx, pts, 2.1 * k, rgba("#9fd8ff", 0.6))
         for pts, k in bolts:
-            _stroke_pts(ctx, pts, 0.7 * k, rgba("#ffffff", 0.95))
+            _stroke_pts(ctx, pts, 0.95 * k, rgba("#ffffff", 1.0))
         # Hot specks thrown off.
         for _ in range(5):
             a = rng.uniform(0, 2 * math.pi)
