@@ -3,6 +3,7 @@ dissolve into each other through a noise mask): the outline is filled first and
 everything after it is drawn with ATOP, which never changes alpha."""
 
 import math
+import random
 
 import cairo
 
@@ -212,17 +213,30 @@ def _draw_wear(ctx, m, st):
         ctx.set_line_width(0.35)
         ctx.set_source_rgba(1, 1, 1, 0.25)
         ctx.stroke()
-    # Corrosion crust round the terminal boots.
+    # Corrosion crust creeping out from under the boots onto the case.
     t = _terminals(m)
-    blobs = [(-1.8, -3.4, 1.6), (2.2, -3.2, 1.3), (-3.5, 1.8, 1.4), (3.4, 2.6, 1.1), (0.4, 3.9, 1.0)]
+    rng = random.Random(0xC0DE)
     for key in ("red", "black"):
-        (tx, ty), _ = t[key]
-        for bx, by, r in blobs:
-            rr = r * (0.6 + 0.5 * wear)
-            ctx.arc(tx + bx, ty + by, rr, 0, 2 * math.pi)
-            ctx.set_source(radial(tx + bx - 0.3, ty + by - 0.3, 0, rr,
-                                  [(0, rgba("#eef6e4", 0.95 * wear)), (0.7, rgba("#b9d6a6", 0.8 * wear)),
-                                   (1, rgba("#7f9c6c", 0))]))
+        (tx, ty), (hx, hy) = t[key]
+        base = math.atan2(-hy, -hx)            # behind the terminal, away from the lead
+        ctx.save()
+        ctx.translate(tx, ty)
+        ctx.scale(1.0, 0.8)
+        ctx.arc(0, 0, 5.0, base - 1.8, base + 1.8)
+        ctx.restore()
+        ctx.set_line_width(2.6)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.set_source_rgba(*rgba("#b9d1a4", 0.4 * wear))
+        ctx.stroke()
+        for _ in range(int(22 * wear) + 4):
+            a = base + rng.uniform(-1.9, 1.9)
+            d = rng.uniform(3.6, 6.4)
+            rr = rng.uniform(0.35, 1.05) * (0.5 + 0.5 * wear)
+            bx, by = tx + math.cos(a) * d, ty + math.sin(a) * d * 0.8
+            ctx.arc(bx, by, rr, 0, 2 * math.pi)
+            ctx.set_source(radial(bx - 0.2, by - 0.2, 0, rr,
+                                  [(0, rgba("#f2f7ea", 0.85 * wear)), (0.6, rgba("#c4dcb0", 0.6 * wear)),
+                                   (1, rgba("#8fae7a", 0))]))
             ctx.fill()
 
 
