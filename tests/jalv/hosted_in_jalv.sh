@@ -57,13 +57,9 @@ grep -q "Plugin: *$uri" "$work/jalv.log" || { echo "jalv did not load $uri"; cat
 jalv.gtk3 -s -n Kestrin "$uri" >"$work/gtk.log" 2>&1 &
 host_pid=$!
 wait_for_ports || { echo "jalv.gtk3 did not publish Kestrin's ports"; cat "$work/gtk.log"; exit 1; }
-window=""
-for _ in $(seq 1 50); do
-    window=$(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || { echo "no host window"; cat "$work/gtk.log"; exit 1; }
+source "$(dirname "$0")/../lib/program_window.sh"
+pid=$host_pid
+wait_for_window Kestrin || { cat "$work/gtk.log"; exit 1; }
 # The embedded editor is a child window of the host's.
 xwininfo -tree -id "$window" | grep -q 'child' || { echo "no embedded editor window"; exit 1; }
 sleep 1

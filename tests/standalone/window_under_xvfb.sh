@@ -12,20 +12,13 @@ if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 
-home=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+source "$(dirname "$0")/../lib/program_window.sh"
+pid=""
+home=""
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; [ -z "$home" ] || rm -rf "$home"' EXIT
 
-HOME=$home "$program" >"$home/out.log" 2>&1 &
-pid=$!
-
-window=""
-for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "program exited early"; cat "$home/out.log"; exit 1; }
-    sleep 0.2
-done
-[ -n "$window" ] || { echo "no window titled Kestrin appeared"; exit 1; }
+start_with_fresh_home "$program"
+wait_for_window Kestrin
 sleep 1
 [ -z "$shot" ] || import -window root "$shot"
 

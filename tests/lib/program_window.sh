@@ -1,0 +1,28 @@
+# Shared by the display tests (source it): start a program with HOME in a fresh
+# folder and wait for its top-level window.
+
+# start_with_fresh_home PROGRAM [ARGS...]: sets $home and $pid; the caller's EXIT trap
+# should kill $pid and remove $home.
+start_with_fresh_home() {
+    home=$(mktemp -d)
+    HOME=$home "$@" >"$home/out.log" 2>&1 &
+    pid=$!
+}
+
+# wait_for_window TITLE: sets $window to the first visible window with exactly that
+# title; fails when none appears within 20 s or when $pid ends first.
+wait_for_window() {
+    window=""
+    for _ in $(seq 1 100); do
+        window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && return 0
+        if [ -n "${pid:-}" ] && ! kill -0 "$pid" 2>/dev/null; then
+            echo "program exited early"
+            cat "${home:-/dev/null}/out.log" 2>/dev/null || true
+            return 1
+        fi
+        sleep 0.2
+    done
+    echo "no window titled $1 appeared"
+    return 1
+}
