@@ -97,7 +97,8 @@ public:
     {
         for (const auto& run : runs)
             if (! run.error_occurred && run.iterations > 0)
-                nsPerFrame[run.benchmark_name()] = run.real_accumulated_time * 1e9 / static_cast<double> (run.iterations * block);
+                nsPerFrame[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
+                    run.real_accumulated_time * 1e9 / static_cast<double> (run.iterations * block);
         ConsoleReporter::ReportRuns (runs);
     }
 };

@@ -49,8 +49,13 @@ inline float uniform (uint32_t r) noexcept { return static_cast<float> (r >> 8) 
 // so every value derived from it must match bit for bit.
 inline float exactLoad (float env) noexcept
 {
-    if (! (env > 0.0f))
+    // Well away from the two ends of the load range the result is known without the
+    // call: below 0.0316 (-30.006 dBFS) the load is 0, above 0.502 (-5.99 dBFS) it is 1;
+    // the margins dwarf any rounding of log10.
+    if (! (env > 0.0316f))
         return 0.0f;
+    if (env > 0.502f)
+        return 1.0f;
     const float level = 20.0f * std::log10 (env);
     if (! (level > -30.0f))
         return 0.0f;
@@ -261,8 +266,10 @@ template <int NumCh>
     {
         const float dcCoeff = p.dcCoeff, noiseLevel = p.noiseLevel;
         float dc[2] = { p.channel[0].dc, p.channel[1].dc };
-        uint64_t counter[2] = { p.channel[0].sampleIndex, p.channel[1].sampleIndex };
-        const uint64_t key[2] = { p.channel[0].noiseKey, p.channel[1].noiseKey };
+        // The hiss input key + index * golden, kept as a running sum (equal modulo 2^64).
+        constexpr uint64_t golden = 0x9E3779B97F4A7C15ull;
+        uint64_t hissInput[2] = { p.channel[0].noiseKey + p.channel[0].sampleIndex * golden,
+                                  p.channel[1].noiseKey + p.channel[1].sampleIndex * golden };
 
         const auto& shelf = p.refFilter[0].shelf;
         const auto& highPass = p.refFilter[0].highPass;
@@ -293,8 +300,8 @@ template <int NumCh>
                 dc[ch] += (y - dc[ch]) * dcCoeff;
                 const float h = y - dc[ch];
 
-                const uint64_t z = hissMix (key[ch] + counter[ch] * 0x9E3779B97F4A7C15ull);
-                ++counter[ch];
+                const uint64_t z = hissMix (hissInput[ch]);
+                hissInput[ch] += golden;
                 const float noise = static_cast<float> (z >> 40) * 5.9604645e-8f * 2.0f - 1.0f;
 
                 wet[ch] = (noise * (loadOf[i] * noiseLevel) + h) * makeupOf[i] * alive;
@@ -302,14 +309,18 @@ template <int NumCh>
 
             double x[4] = { static_cast<double> (alive * in[0][i]), static_cast<double> (alive * in[1][i]),
                             static_cast<double> (wet[0]), static_cast<double> (wet[1]) };
+            // Transposed direct form II with the state update summed as (b1 x + s2) - a1 y,
+            // so only one product and one subtraction wait for y: the recursion is what
+            // bounds this loop. (It rounds differently from b1 x - a1 y + s2 in the last
+            // bits of a double, far below anything the match can tell apart.)
             double k[4];
             for (int l = 0; l < 4; ++l)
             {
                 const double ya = b0a * x[l] + s1a[l];
-                s1a[l] = b1a * x[l] - a1a * ya + s2a[l];
+                s1a[l] = (b1a * x[l] + s2a[l]) - a1a * ya;
                 s2a[l] = b2a * x[l] - a2a * ya;
                 const double yb = b0b * ya + s1b[l];
-                s1b[l] = b1b * ya - a1b * yb + s2b[l];
+                s1b[l] = (b1b * ya + s2b[l]) - a1b * yb;
                 s2b[l] = b2b * ya - a2b * yb;
                 k[l] = yb;
             }
@@ -344,7 +355,7 @@ template <int NumCh>
         for (int ch = 0; ch < NumCh; ++ch)
         {
             p.channel[ch].dc = dc[ch];
-            p.channel[ch].sampleIndex = counter[ch];
+            p.channel[ch].sampleIndex += static_cast<uint64_t> (length);
         }
         // Channels beyond the layout keep their (reset) states.
         for (int l = 0; l < 4; ++l)
