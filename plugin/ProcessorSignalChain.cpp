@@ -32,7 +32,8 @@ inline uint32_t xorshift (uint32_t x) noexcept
     return x;
 }
 
-// KestrinProcessor::mix64, inlined into the hiss loop (the tests hold the two equal).
+// KestrinProcessor::mix64 again, here where the hiss loop can inline it; the chain's
+// comparison with the plain model would show any difference.
 inline uint64_t hissMix (uint64_t z) noexcept
 {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;

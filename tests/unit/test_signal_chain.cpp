@@ -274,6 +274,24 @@ TEST (HostileInput, NanChargeReadsAsFullCharge)
     EXPECT_TRUE (sameBits (left, in));
 }
 
+// The chain skips log10 for envelopes well below -30 dBFS and well above -6 dBFS; the
+// load must come out as the plain formula gives it on both sides of those limits.
+TEST (Load, KnownWithoutLog10OnlyWhereTheFormulaAgrees)
+{
+    auto formula = [] (float env) {
+        const float level = 20.0f * std::log10 (env);
+        if (! (level > -30.0f))
+            return 0.0f;
+        return std::min ((level + 30.0f) * 0.041666668f, 1.0f);
+    };
+    float low = 0.0316f, high = std::nextafter (0.502f, 1.0f);
+    for (int i = 0; i < 100000; ++i, low = std::nextafter (low, 0.0f), high = std::nextafter (high, 1.0f))
+    {
+        ASSERT_EQ (formula (low), 0.0f) << low;
+        ASSERT_EQ (formula (high), 1.0f) << high;
+    }
+}
+
 // The engine against the plain model: same material, charges, ramps and block sizes.
 struct ReferenceCase
 {
