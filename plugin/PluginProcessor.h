@@ -102,6 +102,10 @@ public:
     // Samples per charge step, crackle window and loudness window.
     static constexpr int stepLength = 32;
 
+    // Whether processBlock runs its AVX2 build (set at load time from the CPU). Both
+    // builds give the same samples; the tests switch it off to show that.
+    static bool useAvx2;
+
     // ---- read by the editor ----
     juce::AudioProcessorValueTreeState apvts;
     std::atomic<float> inputPeak { 0.0f };

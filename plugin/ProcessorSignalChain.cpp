@@ -398,17 +398,11 @@ __attribute__ ((target ("avx2"))) bool runStepAvx2 (KestrinProcessor& p, float* 
     return stepBody<NumCh> (p, channels, start, length);
 }
 
-// Decided once at load time, so the audio thread only reads a flag.
-const bool cpuHasAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
-
 template <int NumCh>
 bool runStep (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
 {
-    return cpuHasAvx2 ? runStepAvx2<NumCh> (p, channels, start, length)
-                      : runStepPortable<NumCh> (p, channels, start, length);
+    return KestrinProcessor::useAvx2 ? runStepAvx2<NumCh> (p, channels, start, length)
+                                     : runStepPortable<NumCh> (p, channels, start, length);
 }
 #else
 template <int NumCh>
@@ -418,6 +412,16 @@ bool runStep (KestrinProcessor& p, float* const* channels, int start, int length
 }
 #endif
 } // namespace
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Decided once at load time, so the audio thread only reads a flag.
+bool KestrinProcessor::useAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+#else
+bool KestrinProcessor::useAvx2 = false;
+#endif
 
 bool KestrinProcessor::processStep (float* const* channels, int numCh, int start, int length) noexcept
 {

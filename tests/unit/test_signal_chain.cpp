@@ -274,6 +274,31 @@ TEST (HostileInput, NanChargeReadsAsFullCharge)
     EXPECT_TRUE (sameBits (left, in));
 }
 
+TEST (VectorBuilds, PortableAndAvx2GiveTheSameSamples)
+{
+    if (! KestrinProcessor::useAvx2)
+        GTEST_SKIP() << "no AVX2 on this processor";
+    const auto m = rig::musicLike (48000.0, 2.0);
+    std::vector<float> out[2];
+    for (bool avx2 : { true, false })
+    {
+        KestrinProcessor::useAvx2 = avx2;
+        KestrinProcessor p;
+        p.seed.store (5);
+        rig::prepared (p, 48000.0, 100.0f);
+        auto left = m.left, right = m.right;
+        for (float charge : { 60.0f, 25.0f, 3.0f })
+        {
+            rig::setCharge (p, charge);
+            std::vector<float> l (left.begin(), left.begin() + 30000), r (right.begin(), right.begin() + 30000);
+            rig::runBlocks (p, l, r, { 512, 77 });
+            out[avx2 ? 0 : 1].insert (out[avx2 ? 0 : 1].end(), l.begin(), l.end());
+        }
+    }
+    KestrinProcessor::useAvx2 = true;
+    EXPECT_TRUE (sameBits (out[0], out[1]));
+}
+
 // The chain skips log10 for envelopes well below -30 dBFS and well above -6 dBFS; the
 // load must come out as the plain formula gives it on both sides of those limits.
 TEST (Load, KnownWithoutLog10OnlyWhereTheFormulaAgrees)
