@@ -14,7 +14,7 @@ import numpy as np
 from canvas import Quad, linear, modulate, radial, rgba, round_rect, value_noise
 from draw_bag import outline_path
 from draw_leads import JACKS, cable_shadow, chain_path
-from draw_small import LENS_R
+from draw_small import LENS_R, lens_glass
 from letters import draw_text
 
 DESK_Y = 244.0        # back edge of the desk top
@@ -424,18 +424,7 @@ def _lamp(ctx, m):
     ctx.set_source(radial(cx, cy, 0, LENS_R, [(0, rgba("#6e1a12")), (0.6, rgba("#4a0d08")), (1, rgba("#250503"))],
                           fx=cx - 2, fy=cy - 3))
     ctx.fill()
-    ctx.arc(cx, cy, LENS_R * 0.68, 0, 2 * math.pi)
-    ctx.set_line_width(0.5)
-    ctx.set_source_rgba(*rgba("#a03020", 0.35))
-    ctx.stroke()
-    ctx.save()
-    ctx.translate(cx - 4.6, cy - 5.4)
-    ctx.rotate(-0.6)
-    ctx.scale(4.2, 2.2)
-    ctx.arc(0, 0, 1, 0, 2 * math.pi)
-    ctx.restore()
-    ctx.set_source(radial(cx - 4.6, cy - 5.4, 0, 4.4, [(0, rgba("#ffffff", 0.5)), (1, rgba("#ffffff", 0))]))
-    ctx.fill()
+    lens_glass(ctx, cx, cy, rgba("#a03020", 0.35), 0.5)
 
 
 def _jacks(ctx):

@@ -49,10 +49,14 @@ def lamp_lit(ctx, m, scale):
     ctx.set_source(radial(cx, cy, 0, r, [(0, rgba("#fff2d6")), (0.22, rgba("#ffb27a")), (0.55, rgba("#ff3a22")),
                                          (0.88, rgba("#d0140c")), (1, rgba("#8e0a06"))], fx=cx - 1.2, fy=cy - 1.4))
     ctx.fill()
-    # Faceted glass: faint concentric ring and a window highlight.
-    ctx.arc(cx, cy, r * 0.68, 0, 2 * math.pi)
+    lens_glass(ctx, cx, cy, rgba("#ffe0c0", 0.25), 0.85)
+
+
+def lens_glass(ctx, cx, cy, ring, highlight_alpha):
+    """Faceted glass over the lamp's lens, lit or not: a faint ring and a window highlight."""
+    ctx.arc(cx, cy, LENS_R * 0.68, 0, 2 * math.pi)
     ctx.set_line_width(0.5)
-    ctx.set_source_rgba(*rgba("#ffe0c0", 0.25))
+    ctx.set_source_rgba(*ring)
     ctx.stroke()
     ctx.save()
     ctx.translate(cx - 4.6, cy - 5.4)
@@ -60,7 +64,7 @@ def lamp_lit(ctx, m, scale):
     ctx.scale(4.2, 2.2)
     ctx.arc(0, 0, 1, 0, 2 * math.pi)
     ctx.restore()
-    ctx.set_source(radial(cx - 4.6, cy - 5.4, 0, 4.4, [(0, rgba("#ffffff", 0.85)), (1, rgba("#ffffff", 0))]))
+    ctx.set_source(radial(cx - 4.6, cy - 5.4, 0, 4.4, [(0, rgba("#ffffff", highlight_alpha)), (1, rgba("#ffffff", 0))]))
     ctx.fill()
 
 
