@@ -41,6 +41,10 @@ inline uint64_t hissMix (uint64_t z) noexcept
     return z ^ (z >> 31);
 }
 
+// Four doubles operated on together: the compiler maps them to one AVX register or two
+// SSE2 ones, with the same IEEE operations per lane either way.
+using Lanes = double __attribute__ ((vector_size (32)));
+
 inline float uniform (uint32_t r) noexcept { return static_cast<float> (r >> 8) * 5.9604645e-8f; }
 
 // The load of a sample for an envelope value, with libm's log10 and in exactly the
@@ -275,7 +279,7 @@ template <int NumCh>
         const auto& shelf = p.refFilter[0].shelf;
         const auto& highPass = p.refFilter[0].highPass;
         KestrinProcessor::KFilter* const filters[4] = { &p.refFilter[0], &p.refFilter[1], &p.wetFilter[0], &p.wetFilter[1] };
-        double s1a[4], s2a[4], s1b[4], s2b[4];
+        Lanes s1a, s2a, s1b, s2b;
         for (int l = 0; l < 4; ++l)
         {
             s1a[l] = filters[l]->shelf.s1;
@@ -283,8 +287,10 @@ template <int NumCh>
             s1b[l] = filters[l]->highPass.s1;
             s2b[l] = filters[l]->highPass.s2;
         }
-        const double b0a = shelf.b0, b1a = shelf.b1, b2a = shelf.b2, a1a = shelf.a1, a2a = shelf.a2;
-        const double b0b = highPass.b0, b1b = highPass.b1, b2b = highPass.b2, a1b = highPass.a1, a2b = highPass.a2;
+        const Lanes b0a = Lanes {} + shelf.b0, b1a = Lanes {} + shelf.b1, b2a = Lanes {} + shelf.b2;
+        const Lanes a1a = Lanes {} + shelf.a1, a2a = Lanes {} + shelf.a2;
+        const Lanes b0b = Lanes {} + highPass.b0, b1b = Lanes {} + highPass.b1, b2b = Lanes {} + highPass.b2;
+        const Lanes a1b = Lanes {} + highPass.a1, a2b = Lanes {} + highPass.a2;
 
         const float alive = p.alive;
         double refSum = p.refSum, wetSum = p.wetSum;
@@ -308,23 +314,18 @@ template <int NumCh>
                 wet[ch] = (noise * (loadOf[i] * noiseLevel) + h) * makeupOf[i] * alive;
             }
 
-            double x[4] = { static_cast<double> (alive * in[0][i]), static_cast<double> (alive * in[1][i]),
-                            static_cast<double> (wet[0]), static_cast<double> (wet[1]) };
+            const Lanes x = { static_cast<double> (alive * in[0][i]), static_cast<double> (alive * in[1][i]),
+                              static_cast<double> (wet[0]), static_cast<double> (wet[1]) };
             // Transposed direct form II with the state update summed as (b1 x + s2) - a1 y,
             // so only one product and one subtraction wait for y: the recursion is what
             // bounds this loop. (It rounds differently from b1 x - a1 y + s2 in the last
             // bits of a double, far below anything the match can tell apart.)
-            double k[4];
-            for (int l = 0; l < 4; ++l)
-            {
-                const double ya = b0a * x[l] + s1a[l];
-                s1a[l] = (b1a * x[l] + s2a[l]) - a1a * ya;
-                s2a[l] = b2a * x[l] - a2a * ya;
-                const double yb = b0b * ya + s1b[l];
-                s1b[l] = (b1b * ya + s2b[l]) - a1b * yb;
-                s2b[l] = b2b * ya - a2b * yb;
-                k[l] = yb;
-            }
+            const Lanes ya = b0a * x + s1a;
+            s1a = (b1a * x + s2a) - a1a * ya;
+            s2a = b2a * x - a2a * ya;
+            const Lanes k = b0b * ya + s1b;
+            s1b = (b1b * ya + s2b) - a1b * k;
+            s2b = b2b * ya - a2b * k;
             for (int ch = 0; ch < NumCh; ++ch)
             {
                 refSum += k[ch] * k[ch];
