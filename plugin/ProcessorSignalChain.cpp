@@ -13,9 +13,11 @@
 // recursive parts (followers, crackle generator, droop and delay line, DC trackers,
 // loudness filters) stay scalar loops in sample order, while the costly shaping maths
 // (dB conversions, tanh, makeup) runs in loops without dependencies between samples,
-// which the compiler vectorises. Every value is computed as the sample-by-sample
-// description has it; only the libm calls inside the passes are replaced by the
-// approximations in FastMath.h.
+// which the compiler vectorises. The arithmetic is that of the sample-by-sample chain
+// except for the approximations in FastMath.h, products with the knees' reciprocals in
+// place of divisions and the order of one sum in the loudness filters; each is within
+// a few ulps, and the tests hold the whole chain to a plain libm model of it. The
+// load, which places cut-out bursts and sets the droop, is exact (see exactLoad).
 
 namespace fm = kestrin::fastmath;
 
@@ -84,8 +86,8 @@ template <int NumCh>
 
     bool burst = false;
 
-    // Pass 1, in sample order: level (B), envelope (C), crackle generator and dead zone
-    // (G), peak follower (H). The three recursions are independent and overlap; each
+    // Pass 1, in sample order: level, envelope, crackle generator and dead zone, peak
+    // follower. The three recursions are independent and overlap; each
     // one-pole computes both of its candidate updates before choosing, which shortens
     // its dependency chain without changing a value.
     {
@@ -158,11 +160,11 @@ template <int NumCh>
         p.gate = length > 0 ? gateOf[length - 1] : p.gate;
     }
 
-    // The load (D) of every sample, apart from the recursions so the libm calls overlap.
+    // The load of every sample, apart from the recursions so the libm calls overlap.
     for (int i = 0; i < length; ++i)
         loadOf[i] = exactLoad (env[i]);
 
-    // Pass 2, no dependencies between samples: depth (D), knee and sag (F), makeup (I).
+    // Pass 2, no dependencies between samples: depth, knee and sag, makeup.
     {
         const float breakupShape = p.breakupShape, sagDb = p.sagDb, crackleDuck = p.crackleDuck;
         const float positiveShare = 1.0f - 0.55f * p.crackle;
@@ -208,7 +210,7 @@ template <int NumCh>
         }
     }
 
-    // Pass 3, in sample order: droop (E) and the fractional delay with the sag (J.1-J.5).
+    // Pass 3, in sample order: droop and the fractional delay with the sag.
     {
         float droop = p.droop;
         const float depletion = p.depletion, maxDroop = p.maxDroop;
@@ -247,8 +249,7 @@ template <int NumCh>
         p.droop = droop;
     }
 
-    // Pass 4, no dependencies between samples: the half-wave shapers (J.6) and the dead
-    // zone (J.7).
+    // Pass 4, no dependencies between samples: the half-wave shapers and the dead zone.
     for (int ch = 0; ch < NumCh; ++ch)
     {
         for (int i = 0; i < length; ++i)
@@ -264,10 +265,9 @@ template <int NumCh>
         }
     }
 
-    // Pass 5, in sample order: DC tracker and hiss (J.8-J.10), the loudness match (J.11,
-    // K, L) and the output (J.12). The four K-weighting cascades (reference and
-    // processed, both channels) share their coefficients, so they run side by side as
-    // lanes: reference 0, 1, processed 0, 1.
+    // Pass 5, in sample order: DC tracker and hiss, the loudness match and the output.
+    // The four K-weighting cascades (reference and processed, both channels) share their
+    // coefficients, so they run side by side as lanes: reference 0, 1, processed 0, 1.
     {
         const float dcCoeff = p.dcCoeff, noiseLevel = p.noiseLevel;
         float dc[2] = { p.channel[0].dc, p.channel[1].dc };

@@ -115,7 +115,7 @@ public:
         bool burst = false;
         for (int i = 0; i < n; ++i)
         {
-            // A. charge step
+            // charge step, every 32 samples from the block start
             if (i % 32 == 0)
             {
                 if (rampCountdown > 0)
@@ -127,14 +127,14 @@ public:
             for (int ch = 0; ch < numCh; ++ch)
                 x[ch] = std::isfinite (data[ch][i]) ? data[ch][i] : 0.0f;
 
-            // B, C
+            // level and envelope
             float level = 0;
             for (int ch = 0; ch < numCh; ++ch)
                 if (std::abs (x[ch]) > level)
                     level = std::abs (x[ch]);
             envelope += (level - envelope) * (level > envelope ? attack : release);
 
-            // D
+            // load and depth
             float load = 0, depth = 0.39999998f;
             if (envelope > 0)
             {
@@ -152,7 +152,7 @@ public:
                 }
             }
 
-            // E
+            // droop
             const float target = depletion * load * maxDroop;
             droop += (target - droop) * (target > droop ? droopRise : droopFall);
             if (droop < 0.01f && target < 0.01f)
@@ -160,13 +160,13 @@ public:
             droop = clampf (droop, 0.0f, maxDroop);
             lastDroop = droop;
 
-            // F
+            // knee and sag
             const float kneeGain = dbToGain (depth * breakupShape * -41.5f + 18.0f);
             const float sag = dbToGain (sagDb * load);
             const float knee = kneeGain * crackleDuck;
             const float positiveKnee = (1.0f - 0.55f * crackle) * knee;
 
-            // G
+            // crackle generator and dead zone
             if (++tick > 31)
             {
                 tick = 0;
@@ -190,10 +190,10 @@ public:
                 burst = true;
             }
 
-            // H
+            // peak follower
             peak = level > peak ? level : peak + (level - peak) * release;
 
-            // I
+            // makeup
             auto g = [&] (float e) {
                 if (! (e > 1e-5f))
                     return 1.0f;
@@ -213,7 +213,7 @@ public:
             }
             const float makeup = clampf (1.0f / avg, 1.0f, 16.0f);
 
-            // J
+            // per channel: delay, shaper, dead zone, DC tracker, hiss, loudness sums, output
             float wet[2] = { 0, 0 };
             for (int ch = 0; ch < numCh; ++ch)
             {
@@ -242,7 +242,7 @@ public:
                 data[ch][i] = static_cast<float> (wet[ch] * outputGain);
             }
 
-            // K
+            // loudness window
             if (++windowCount > 31)
             {
                 const double N = windowCount;
@@ -263,7 +263,7 @@ public:
                     fastHold -= 32;
             }
 
-            // L
+            // output gain
             outputGain += (gainTarget - outputGain) * gainCoeff;
         }
         return burst;
