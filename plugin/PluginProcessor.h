@@ -85,8 +85,13 @@ public:
     // Reads "noiseSeed" from the state as unsigned 64-bit; draws and stores one when absent.
     uint64_t readSeedFromState();
 
-    // SplitMix64's output mix.
-    static uint64_t mix64 (uint64_t z) noexcept;
+    // SplitMix64's output mix; inline, as the hiss runs it for every sample.
+    static constexpr uint64_t mix64 (uint64_t z) noexcept
+    {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
 
     void applyCharge (float c) noexcept;
     void resetSignalState() noexcept;

@@ -34,15 +34,6 @@ inline uint32_t xorshift (uint32_t x) noexcept
     return x;
 }
 
-// KestrinProcessor::mix64 again, here where the hiss loop can inline it; the chain's
-// comparison with the plain model would show any difference.
-inline uint64_t hissMix (uint64_t z) noexcept
-{
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 // Four doubles operated on together: the compiler maps them to one AVX register or two
 // SSE2 ones, with the same IEEE operations per lane either way.
 using Lanes = double __attribute__ ((vector_size (32)));
@@ -307,7 +298,7 @@ template <int NumCh>
                 dc[ch] += (y - dc[ch]) * dcCoeff;
                 const float h = y - dc[ch];
 
-                const uint64_t z = hissMix (hissInput[ch]);
+                const uint64_t z = KestrinProcessor::mix64 (hissInput[ch]);
                 hissInput[ch] += golden;
                 const float noise = static_cast<float> (z >> 40) * 5.9604645e-8f * 2.0f - 1.0f;
 

@@ -88,13 +88,6 @@ void KestrinProcessor::setStateInformation (const void* data, int sizeInBytes)
     seed.store (readSeedFromState(), std::memory_order_seq_cst);
 }
 
-uint64_t KestrinProcessor::mix64 (uint64_t z) noexcept
-{
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 void KestrinProcessor::rekeyChannels() noexcept
 {
     for (auto& ch : channel)
