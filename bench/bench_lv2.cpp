@@ -4,6 +4,8 @@
 
 #include "Lv2Host.h"
 
+#include "ProgramMaterial.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,22 +22,6 @@ constexpr uint32_t block = 512;
 
 const std::string kestrinUri = KESTRIN_LV2_URI;
 const std::string saturatorUri = "http://calf.sourceforge.net/plugins/Saturator";
-
-std::vector<float> material (int channel)
-{
-    std::vector<float> v (static_cast<size_t> (rate) * 4);
-    uint32_t s = 1234u + static_cast<uint32_t> (channel);
-    for (size_t i = 0; i < v.size(); ++i)
-    {
-        s = s * 1664525u + 1013904223u;
-        const double t = static_cast<double> (i) / rate;
-        const double envelope = 0.5 + 0.45 * std::sin (6.283185307 * 0.4 * t);
-        const double tones = 0.5 * std::sin (6.283185307 * 110.0 * t) + 0.3 * std::sin (6.283185307 * 440.0 * t);
-        const double noise = static_cast<double> (static_cast<int32_t> (s)) / 2147483648.0;
-        v[i] = static_cast<float> (0.6 * envelope * (0.7 * tones + 0.3 * noise));
-    }
-    return v;
-}
 
 lv2test::World& world()
 {
@@ -65,7 +51,7 @@ void runPlugin (benchmark::State& state, const std::string& uri, float charge)
         inst.setPatchFloat (kestrinUri + ":charge", charge);
     inst.activate();
 
-    const auto left = material (0), right = material (1);
+    const auto left = programMaterial (rate, 0), right = programMaterial (rate, 1);
     size_t pos = 0;
     // Let the charge message and the charge ramp settle before timing.
     for (int i = 0; i < 16; ++i)
@@ -96,7 +82,10 @@ public:
     void ReportRuns (const std::vector<Run>& runs) override
     {
         for (const auto& run : runs)
-            if (! run.error_occurred && run.iterations > 0)
+            // With repetitions, the median stands for the whole series (it is reported
+            // after the single runs); the other statistics are not times.
+            if (! run.error_occurred && run.iterations > 0
+                && (run.run_type != Run::RT_Aggregate || run.aggregate_name == "median"))
                 nsPerFrame[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
                     run.real_accumulated_time * 1e9 / static_cast<double> (run.iterations * block);
         ConsoleReporter::ReportRuns (runs);

@@ -3,6 +3,8 @@
 
 #include "PluginProcessor.h"
 
+#include "ProgramMaterial.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,22 +15,6 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int block = 512;
 
-std::vector<float> material (int channel)
-{
-    std::vector<float> v (static_cast<size_t> (rate) * 4);
-    uint32_t s = 1234u + static_cast<uint32_t> (channel);
-    for (size_t i = 0; i < v.size(); ++i)
-    {
-        s = s * 1664525u + 1013904223u;
-        const double t = static_cast<double> (i) / rate;
-        const double envelope = 0.5 + 0.45 * std::sin (6.283185307 * 0.4 * t);
-        const double tones = 0.5 * std::sin (6.283185307 * 110.0 * t) + 0.3 * std::sin (6.283185307 * 440.0 * t);
-        const double noise = static_cast<double> (static_cast<int32_t> (s)) / 2147483648.0;
-        v[i] = static_cast<float> (0.6 * envelope * (0.7 * tones + 0.3 * noise));
-    }
-    return v;
-}
-
 void processorFrames (benchmark::State& state)
 {
     const auto charge = static_cast<float> (state.range (0));
@@ -38,7 +24,7 @@ void processorFrames (benchmark::State& state)
     p.setRateAndBufferSizeDetails (rate, block);
     p.prepareToPlay (rate, block);
 
-    const auto left = material (0), right = material (1);
+    const auto left = programMaterial (rate, 0), right = programMaterial (rate, 1);
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
     size_t pos = 0;
