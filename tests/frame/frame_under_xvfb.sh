@@ -17,7 +17,7 @@ fi
 source "$(dirname "$0")/../lib/program_window.sh"
 pid=""
 home=""
-trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; [ -z "$home" ] || rm -rf "$home"' EXIT
+trap stop_and_clean EXIT
 
 start_with_fresh_home "$program"
 wait_for_window Kestrin

@@ -20,7 +20,7 @@ host_pid=""
 cleanup() {
     [ -z "$host_pid" ] || kill -9 "$host_pid" 2>/dev/null || true
     [ -z "$jack_pid" ] || kill "$jack_pid" 2>/dev/null || true
-    rm -rf "$work"
+    rm -rf "$work" || true
 }
 trap cleanup EXIT
 

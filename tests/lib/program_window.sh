@@ -26,3 +26,18 @@ wait_for_window() {
     echo "no window titled $1 appeared"
     return 1
 }
+
+# stop_and_clean: for the EXIT trap. Ends $pid (it saves its state on SIGTERM, so wait
+# for it before removing the folder it writes into) and removes $home.
+stop_and_clean() {
+    if [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null; then
+        kill -TERM "$pid" 2>/dev/null || true
+        for _ in $(seq 1 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    [ -z "${home:-}" ] || rm -rf "$home" || true
+}

@@ -5,7 +5,7 @@
 set -euo pipefail
 program=$1
 home=$(mktemp -d)
-trap 'kill -9 "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+trap 'kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home" || true' EXIT
 
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" "$program" >"$home/out.log" 2>&1 &
 pid=$!
