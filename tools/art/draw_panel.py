@@ -35,6 +35,21 @@ def _quad(m):
     return Quad(m.point("screenTL"), m.point("screenTR"), m.point("screenBR"), m.point("screenBL"))
 
 
+
+def _tile_grid(ctx, shift, width, colour):
+    """The wall tiles' grout lines, moved right and down by shift."""
+    for k in range(1, 14):
+        x = k * 43.0 - 12 + shift
+        ctx.move_to(x, 0)
+        ctx.line_to(x, DESK_Y)
+    for k in range(1, 6):
+        y = k * 43.0 - 4 + shift
+        ctx.move_to(0, y)
+        ctx.line_to(560, y)
+    ctx.set_line_width(width)
+    ctx.set_source_rgba(*colour)
+    ctx.stroke()
+
 def _room(ctx):
     ctx.rectangle(0, 0, 560, DESK_Y + 1)
     ctx.set_source(linear(0, 0, 0, DESK_Y, [(0, rgba("#20272a")), (0.6, rgba("#2a3134")), (1, rgba("#30363a"))]))
@@ -45,28 +60,8 @@ def _room(ctx):
                                              (1, rgba("#000000", 0.0))]))
     ctx.fill()
     # Large wall tiles with faint grout, lit like the wall.
-    for k in range(1, 14):
-        x = k * 43.0 - 12
-        ctx.move_to(x, 0)
-        ctx.line_to(x, DESK_Y)
-    for k in range(1, 6):
-        y = k * 43.0 - 4
-        ctx.move_to(0, y)
-        ctx.line_to(560, y)
-    ctx.set_line_width(0.8)
-    ctx.set_source_rgba(0, 0, 0, 0.16)
-    ctx.stroke()
-    for k in range(1, 14):
-        x = k * 43.0 - 11.2
-        ctx.move_to(x, 0)
-        ctx.line_to(x, DESK_Y)
-    for k in range(1, 6):
-        y = k * 43.0 - 3.2
-        ctx.move_to(0, y)
-        ctx.line_to(560, y)
-    ctx.set_line_width(0.5)
-    ctx.set_source_rgba(1, 1, 1, 0.035)
-    ctx.stroke()
+    _tile_grid(ctx, 0.0, 0.8, (0, 0, 0, 0.16))
+    _tile_grid(ctx, 0.8, 0.5, (1, 1, 1, 0.035))  # the lit lip of each joint
     # Skirting shadow where the wall meets the desk.
     ctx.rectangle(0, DESK_Y - 16, 560, 16)
     ctx.set_source(linear(0, DESK_Y - 16, 0, DESK_Y, [(0, rgba("#000000", 0)), (1, rgba("#000000", 0.35))]))

@@ -100,6 +100,15 @@ def _leads(ctx, m, images, ps):
     _draw_image(ctx, out, (lx, ly, W / ps, H / ps))
 
 
+def _bag_layer(fmt, like, k, bx, by):
+    """A surface the size of the bag's picture, drawn into in design units."""
+    surface = cairo.ImageSurface(fmt, like.get_width(), like.get_height())
+    c = cairo.Context(surface)
+    c.scale(k, k)
+    c.translate(-bx, -by)
+    return surface, c
+
+
 def _bag(ctx, m, images, ps):
     art = min(3.0, 2 * ps)
     base = _pick(images["bagEmpty"], art)
@@ -110,20 +119,14 @@ def _bag(ctx, m, images, ps):
     c.set_source_surface(base, 0, 0)
     c.paint()
     # Liquid mask: the silhouette plus the surface band, at full level.
-    mask = cairo.ImageSurface(cairo.FORMAT_A8, comp.get_width(), comp.get_height())
-    mc = cairo.Context(mask)
-    mc.scale(k, k)
-    mc.translate(-bx, -by)
+    mask, mc = _bag_layer(cairo.FORMAT_A8, comp, k, bx, by)
     _draw_image(mc, _pick(images["liquid"], art), m.rect("liquid"))
     lbx, lby, lbw, lbh = m.rect("liquidBody")
     top = m.rect("liquidTop")[1]
     mc.rectangle(lbx, lby, lbw, top + 1 - lby)
     mc.set_source_rgba(1, 1, 1, 1)
     mc.fill()
-    body = cairo.ImageSurface(cairo.FORMAT_ARGB32, comp.get_width(), comp.get_height())
-    bc = cairo.Context(body)
-    bc.scale(k, k)
-    bc.translate(-bx, -by)
+    body, bc = _bag_layer(cairo.FORMAT_ARGB32, comp, k, bx, by)
     _draw_image(bc, _pick(images["liquidBody"], art), m.rect("liquidBody"))
     c.set_source_surface(body, 0, 0)
     c.mask_surface(mask, 0, 0)
