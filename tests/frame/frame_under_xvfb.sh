@@ -10,18 +10,9 @@ program=$1
 shot=$2
 frame=${3:-plain}
 
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
 source "$(dirname "$0")/../lib/program_window.sh"
-pid=""
-home=""
-trap stop_and_clean EXIT
-
-start_with_fresh_home "$program"
-wait_for_window Kestrin
-sleep 1
+ensure_display "$0" "$@"
+open_program_window "$program" Kestrin
 
 # Pixels of one exact colour in a screenshot.
 count() { convert "$1" -format %c histogram:info:- | awk -v c="#$2" 'toupper($3) == toupper(c) { n += $1 } END { print n + 0 }'; }

@@ -8,9 +8,8 @@ lv2dir=$1
 uri=$2
 shot=${3:-}
 
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
+source "$(dirname "$0")/../lib/program_window.sh"
+ensure_display "$0" "$@"
 
 export LV2_PATH=$lv2dir
 export JACK_DEFAULT_SERVER="kestrin-test-$$"
@@ -57,7 +56,6 @@ grep -q "Plugin: *$uri" "$work/jalv.log" || { echo "jalv did not load $uri"; cat
 jalv.gtk3 -s -n Kestrin "$uri" >"$work/gtk.log" 2>&1 &
 host_pid=$!
 wait_for_ports || { echo "jalv.gtk3 did not publish Kestrin's ports"; cat "$work/gtk.log"; exit 1; }
-source "$(dirname "$0")/../lib/program_window.sh"
 pid=$host_pid
 wait_for_window Kestrin || { cat "$work/gtk.log"; exit 1; }
 # The embedded editor is a child window of the host's.

@@ -1,6 +1,14 @@
 # Shared by the display tests (source it): start a program with HOME in a fresh
 # folder and wait for its top-level window.
 
+# ensure_display "$0" "$@": without a display, runs the calling script again under
+# xvfb-run, on a free display number.
+ensure_display() {
+    if [ -z "${DISPLAY:-}" ]; then
+        exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$@"
+    fi
+}
+
 # start_with_fresh_home PROGRAM [ARGS...]: sets $home and $pid; the caller's EXIT trap
 # should kill $pid and remove $home.
 start_with_fresh_home() {
@@ -40,4 +48,15 @@ stop_and_clean() {
         wait "$pid" 2>/dev/null || true
     fi
     [ -z "${home:-}" ] || rm -rf "$home" || true
+}
+
+# open_program_window PROGRAM TITLE: starts PROGRAM with a fresh HOME, arranges for it
+# to be stopped and the folder removed on exit, and waits for its window ($window).
+open_program_window() {
+    pid=""
+    home=""
+    trap stop_and_clean EXIT
+    start_with_fresh_home "$1"
+    wait_for_window "$2"
+    sleep 1 # let the first paint land
 }

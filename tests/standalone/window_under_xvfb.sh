@@ -8,18 +8,9 @@ set -euo pipefail
 program=$1
 shot=${2:-}
 
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
 source "$(dirname "$0")/../lib/program_window.sh"
-pid=""
-home=""
-trap stop_and_clean EXIT
-
-start_with_fresh_home "$program"
-wait_for_window Kestrin
-sleep 1
+ensure_display "$0" "$@"
+open_program_window "$program" Kestrin
 [ -z "$shot" ] || import -window root "$shot"
 
 # JUCE draws its own title bar; the close button sits at its right end.
