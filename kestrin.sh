@@ -2,10 +2,14 @@
 # Kestrin developer entry point.
 #   ./kestrin.sh run    install what is missing, build, start the Kestrin program
 #   ./kestrin.sh test   install what is missing, build, run every test
+#                       (further arguments go to ctest, e.g. ./kestrin.sh test -L unit)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR=${KESTRIN_BUILD_DIR:-build}
+JOBS=${KESTRIN_JOBS:-$(nproc)}
+# Paths inside the clone reach ccache relative to it, so clones side by side share hits.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
 # Every Debian package the build, the tests and the program need.
 PACKAGES=(
@@ -44,14 +48,15 @@ case "${1:-}" in
     run)
         setup
         configure
-        cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target Kestrin_Standalone Kestrin_LV2
+        cmake --build "$BUILD_DIR" --parallel "$JOBS" --target Kestrin_Standalone Kestrin_LV2
         exec "$BUILD_DIR/Kestrin_artefacts/Release/Standalone/Kestrin"
         ;;
     test)
         setup
         configure
-        cmake --build "$BUILD_DIR" --parallel "$(nproc)"
-        ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+        shift
+        cmake --build "$BUILD_DIR" --parallel "$JOBS"
+        ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"
         ;;
     setup)
         setup
