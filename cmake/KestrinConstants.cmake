@@ -1,5 +1,5 @@
 # Build constants shared by the wrappers and the kit. They are set once here and reach
-# the code as JucePlugin_* macros plus the two KT_* macros below.
+# the code as JucePlugin_* macros, KESTRIN_NAME and the two KT_* macros below.
 set(KESTRIN_NAME        "Kestrin")
 set(KESTRIN_VERSION     "0.1.0")
 set(KESTRIN_DESCRIPTION "A dying battery on one knob: the gain sags, the pitch droops, the breakup goes furry.")

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
-#include "kt_EditorBase.h"
-#include "kt_Knob.h"
+#include "kt_common.h"
 
 // Kestrin's editor on the kit frame. Until the device face exists it shows the plain
 // Charge knob, square and centred in the frame's content area.

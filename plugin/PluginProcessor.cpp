@@ -25,7 +25,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout KestrinProcessor::createPara
     return layout;
 }
 
-const juce::String KestrinProcessor::getName() const { return "Kestrin"; }
+const juce::String KestrinProcessor::getName() const { return KESTRIN_NAME; }
 void KestrinProcessor::releaseResources() {}
 double KestrinProcessor::getTailLengthSeconds() const { return 0.0; }
 bool KestrinProcessor::acceptsMidi() const { return false; }
