@@ -1,14 +1,16 @@
 // The kit knob and its value window: layout, vector and art modes, angles, the hover
 // window following the parameter.
-#include "KitTestArt.h"
-#include "PluginProcessor.h"
+#include "FakeArtTable.h"
+#include "StandInProcessor.h"
+#include "TestImages.h"
+#include "kt_ArtStore.h"
 #include "kt_Colours.h"
 #include "kt_Knob.h"
 #include "kt_LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
-using kittest::TestArt;
+using support::FakeArtTable;
 
 namespace
 {
@@ -18,9 +20,9 @@ protected:
     void skinWith (bool knobArt, bool panelArt, const juce::String& manifest = {})
     {
         if (knobArt)
-            art.png ("knob1x_png", kittest::solid (40, 40, juce::Colours::red));
+            art.png ("knob1x_png", support::solid (40, 40, juce::Colours::red));
         if (panelArt)
-            art.png ("panel1x_png", kittest::solid (10, 10, juce::Colours::grey));
+            art.png ("panel1x_png", support::solid (10, 10, juce::Colours::grey));
         if (manifest.isNotEmpty())
             art.json ("art_json", manifest);
         store = std::make_unique<kt::ArtStore> (art.source());
@@ -35,9 +37,9 @@ protected:
 
     juce::RangedAudioParameter& charge() { return *processor.apvts.getParameter ("charge"); }
 
-    KestrinProcessor processor;
+    kittest::StandInProcessor processor;
     kt::Knob knob { processor.apvts, "charge", "Charge" };
-    TestArt art;
+    FakeArtTable art;
     std::unique_ptr<kt::ArtStore> store;
     kt::Skin skin;
 };
@@ -98,7 +100,9 @@ TEST_F (KnobTest, LayoutOfLabelSliderAndWindow)
         knob.setSize (c.w, c.h);
         knob.resized();
         if (c.label)
+        {
             EXPECT_EQ (knob.nameLabel.getBounds(), c.labelBounds);
+        }
         EXPECT_EQ (knob.slider.getBounds(), c.slider);
         EXPECT_EQ (knob.valueWindow.getBounds(), c.window);
     }
@@ -120,10 +124,10 @@ TEST_F (KnobTest, ArtModeDropsTheTextBoxAndHidesTheLabelOnPanelArt)
     for (const bool panel : { false, true })
     {
         SCOPED_TRACE (panel ? "panel art" : "no panel art");
-        TestArt table;
-        table.png ("knob1x_png", kittest::solid (40, 40, juce::Colours::red));
+        FakeArtTable table;
+        table.png ("knob1x_png", support::solid (40, 40, juce::Colours::red));
         if (panel)
-            table.png ("panel1x_png", kittest::solid (10, 10, juce::Colours::grey));
+            table.png ("panel1x_png", support::solid (10, 10, juce::Colours::grey));
         kt::ArtStore s (table.source());
         auto sk = s.makeSkin();
 
@@ -162,8 +166,8 @@ TEST_F (KnobTest, ManifestAnglesBecomeRotaryParametersWithoutNegativeAngles)
         SCOPED_TRACE (c.manifest);
         kt::Knob k (processor.apvts, "charge", "Charge");
         const auto before = k.slider.getRotaryParameters();
-        TestArt table;
-        table.png ("knob1x_png", kittest::solid (40, 40, juce::Colours::red)).json ("art_json", c.manifest);
+        FakeArtTable table;
+        table.png ("knob1x_png", support::solid (40, 40, juce::Colours::red)).json ("art_json", c.manifest);
         kt::ArtStore s (table.source());
         auto sk = s.makeSkin();
         k.setSkin (&sk, "knob");
@@ -271,7 +275,7 @@ TEST (ValueWindow, DescriptionIsTitleAndShownText)
 
 juce::Image paintWindow (kt::ValueWindow& w)
 {
-    auto image = kittest::blank (w.getWidth(), w.getHeight());
+    auto image = support::blank (w.getWidth(), w.getHeight());
     juce::Graphics g (image);
     w.paint (g);
     return image;
@@ -287,31 +291,31 @@ TEST (ValueWindow, WithoutSkinDrawsADarkBoxAndTheBodyFont)
 
     w.setText ("88", "");
     const auto withText = paintWindow (w);
-    EXPECT_GT (kittest::countDifferences (image, withText), 0);
+    EXPECT_GT (support::countDifferences (image, withText), 0);
     EXPECT_EQ (withText.getPixelAt (2, 12), kt::colours::background.darker (0.4f)) << "text inset by 6% of the width";
 
     w.setDimmed (true);
     EXPECT_TRUE (w.dimmed);
-    EXPECT_GT (kittest::countDifferences (withText, paintWindow (w)), 0) << "dimmed text colour";
+    EXPECT_GT (support::countDifferences (withText, paintWindow (w)), 0) << "dimmed text colour";
 }
 
 TEST (ValueWindow, PanelArtShowsThroughAndBezelArtIsTheBackground)
 {
-    TestArt art;
-    art.png ("panel1x_png", kittest::solid (10, 10, juce::Colours::grey));
+    FakeArtTable art;
+    art.png ("panel1x_png", support::solid (10, 10, juce::Colours::grey));
     kt::ArtStore store (art.source());
     const auto skin = store.makeSkin();
     kt::ValueWindow w ("Value");
     w.skin = &skin;
     w.setSize (62, 24);
-    EXPECT_FALSE (kittest::anyPixel (paintWindow (w)));
+    EXPECT_FALSE (support::anyPixel (paintWindow (w)));
     w.setText ("8", "");
-    EXPECT_TRUE (kittest::anyPixel (paintWindow (w)));
+    EXPECT_TRUE (support::anyPixel (paintWindow (w)));
     EXPECT_EQ (paintWindow (w).getPixelAt (1, 1).getAlpha(), 0);
 
-    TestArt withBezel;
-    withBezel.png ("panel1x_png", kittest::solid (10, 10, juce::Colours::grey))
-        .png ("bezel1x_png", kittest::solid (62, 24, juce::Colours::green));
+    FakeArtTable withBezel;
+    withBezel.png ("panel1x_png", support::solid (10, 10, juce::Colours::grey))
+        .png ("bezel1x_png", support::solid (62, 24, juce::Colours::green));
     kt::ArtStore bezelStore (withBezel.source());
     const auto bezelSkin = bezelStore.makeSkin();
     w.skin = &bezelSkin;

@@ -1,5 +1,5 @@
 // Art pieces: choosing a resolution, lazy decoding, and the three ways of drawing.
-#include "FakeArtTable.h"
+#include "TestImages.h"
 #include "kt_ArtImage.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 
 namespace
 {
+using support::solidPng;
+
 const juce::Colour colourAt[4] = { {}, juce::Colours::red, juce::Colours::lime, juce::Colours::blue };
 
 // PNG bytes for one resolution of a test piece, kept alive by the fixture.

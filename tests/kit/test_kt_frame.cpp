@@ -1,15 +1,17 @@
 // The editor frame: design-area arithmetic, placement, the plain and the art-painted frame,
 // the logo badge and the about panel.
-#include "KitTestArt.h"
+#include "FakeArtTable.h"
 #include "KitTestEditor.h"
-#include "PluginEditor.h"
+#include "RealArt.h"
+#include "TestImages.h"
+#include "kt_ArtStore.h"
 #include "kt_Colours.h"
 
 #include <gtest/gtest.h>
 
 using kittest::EditorRig;
 using kittest::FrameEditor;
-using kittest::TestArt;
+using support::FakeArtTable;
 
 namespace
 {
@@ -51,7 +53,7 @@ TEST (EditorFrame, DesignAreaAndUiScaleFollowTheEditorSize)
 
 TEST (EditorFrame, ConstructsWithoutSizeAndSetDefaultSizeOpensAtTheDesignSize)
 {
-    EditorRig<FrameEditor> rig (kittest::realArt(), 560, 420);
+    EditorRig<FrameEditor> rig (support::realArt(), 560, 420);
     auto& e = *rig.editor;
     EXPECT_EQ (e.getWidth(), 0);
     EXPECT_FLOAT_EQ (e.skin.scale, 1.0f);
@@ -75,7 +77,7 @@ TEST (EditorFrame, ConstructsWithoutSizeAndSetDefaultSizeOpensAtTheDesignSize)
 
 TEST (EditorFrame, PlaceMapsManifestRectanglesWithRoundingHalvesToEven)
 {
-    TestArt art;
+    FakeArtTable art;
     art.json ("art_json", R"({"layout": {"dial": [10, 20, 30, 40], "halves": [0.5, 1.5, 2.5, 3.5], "short": [1, 2, 3]}})");
     EditorRig<FrameEditor> rig (art.source(), 560, 420);
     auto& e = *rig.editor;
@@ -126,10 +128,10 @@ TEST (EditorFrame, ContentAndLogoAreasWithAndWithoutPanelArt)
     for (const auto& c : areaCases)
     {
         SCOPED_TRACE (c.label);
-        TestArt art;
+        FakeArtTable art;
         art.json ("art_json", juce::String (R"({"layout": )") + c.layout + "}");
         if (c.panel)
-            art.png ("panel1x_png", kittest::solid (56, 42, juce::Colours::red, juce::Image::RGB));
+            art.png ("panel1x_png", support::solid (56, 42, juce::Colours::red, juce::Image::RGB));
         EditorRig<FrameEditor> rig (art.source(), 560, 420);
         rig.editor->setSize (c.editorW, c.editorH);
 
@@ -150,8 +152,8 @@ TEST (EditorFrame, BadgeShowsOnlyWithLogoArt)
         EXPECT_EQ (rig.editor->logo.getName(), "Corvane Audio");
     }
     {
-        TestArt art;
-        art.png ("logo2x_png", kittest::solid (48, 48, juce::Colours::red));
+        FakeArtTable art;
+        art.png ("logo2x_png", support::solid (48, 48, juce::Colours::red));
         EditorRig<FrameEditor> rig (art.source(), 560, 420);
         EXPECT_FALSE (rig.editor->logo.isVisible()) << "hidden until the first layout";
         rig.editor->setSize (560, 420);
@@ -169,9 +171,9 @@ TEST (EditorFrame, PlainFrameTitleRowVersionBoxAndLine)
     for (const bool withLogo : { false, true })
     {
         SCOPED_TRACE (withLogo ? "badge visible" : "badge hidden");
-        TestArt art;
+        FakeArtTable art;
         if (withLogo)
-            art.png ("logo1x_png", kittest::blank (24, 24)); // transparent: the badge paints nothing visible
+            art.png ("logo1x_png", support::blank (24, 24)); // transparent: the badge paints nothing visible
         EditorRig<FrameEditor> rig (art.source(), 560, 420);
         auto& e = *rig.editor;
         e.setSize (560, 420);
@@ -213,9 +215,9 @@ TEST (EditorFrame, PlainFrameTitleRowVersionBoxAndLine)
 
 TEST (EditorFrame, PanelArtFillsTheDesignAreaAtTheResolutionOfThePixelScale)
 {
-    TestArt art;
-    art.png ("panel1x_png", kittest::solid (100, 80, juce::Colours::red, juce::Image::RGB))
-        .png ("panel2x_png", kittest::solid (200, 160, juce::Colours::blue, juce::Image::RGB));
+    FakeArtTable art;
+    art.png ("panel1x_png", support::solid (100, 80, juce::Colours::red, juce::Image::RGB))
+        .png ("panel2x_png", support::solid (200, 160, juce::Colours::blue, juce::Image::RGB));
     EditorRig<FrameEditor> rig (art.source(), 100, 80);
     auto& e = *rig.editor;
 
@@ -234,10 +236,10 @@ TEST (EditorFrame, PanelArtFillsTheDesignAreaAtTheResolutionOfThePixelScale)
 
 TEST (EditorFrame, LetteringGoesOverThePanel)
 {
-    auto lettering = kittest::blank (100, 80);
+    auto lettering = support::blank (100, 80);
     lettering.clear ({ 10, 10, 20, 20 }, juce::Colours::yellow);
-    TestArt art;
-    art.png ("panel1x_png", kittest::solid (100, 80, juce::Colours::red, juce::Image::RGB)).png ("lettering1x_png", lettering);
+    FakeArtTable art;
+    art.png ("panel1x_png", support::solid (100, 80, juce::Colours::red, juce::Image::RGB)).png ("lettering1x_png", lettering);
     EditorRig<FrameEditor> rig (art.source(), 100, 80);
     rig.editor->setSize (100, 80);
 
@@ -249,9 +251,9 @@ TEST (EditorFrame, LetteringGoesOverThePanel)
 TEST (EditorFrame, BackdropTilesTheEditorAndDarkensOnlyBeyondTheDesignArea)
 {
     const auto backdropColour = juce::Colour (0xff406080);
-    TestArt art;
-    art.png ("panel1x_png", kittest::blank (100, 80)) // transparent, so the backdrop shows through
-        .png ("backdrop1x_png", kittest::solid (16, 16, backdropColour, juce::Image::RGB));
+    FakeArtTable art;
+    art.png ("panel1x_png", support::blank (100, 80)) // transparent, so the backdrop shows through
+        .png ("backdrop1x_png", support::solid (16, 16, backdropColour, juce::Image::RGB));
     EditorRig<FrameEditor> rig (art.source(), 100, 80);
     auto& e = *rig.editor;
 
@@ -267,8 +269,8 @@ TEST (EditorFrame, BackdropTilesTheEditorAndDarkensOnlyBeyondTheDesignArea)
     EXPECT_GT (corner.getBrightness(), backdropColour.getBrightness() * 0.6f);
 
     // Without backdrop art nothing is tiled and nothing darkened.
-    TestArt plain;
-    plain.png ("panel1x_png", kittest::blank (100, 80));
+    FakeArtTable plain;
+    plain.png ("panel1x_png", support::blank (100, 80));
     EditorRig<FrameEditor> other (plain.source(), 100, 80);
     other.editor->setSize (400, 80);
     const auto plainImage = other.snapshot();
@@ -288,26 +290,26 @@ TEST (EditorFrame, DoublePanelIsCopiedPixelForPixel)
         return image;
     };
     const auto panel2x = noisy (200, 160);
-    TestArt art;
-    art.png ("panel1x_png", noisy (100, 80)).png ("panel2x_png", panel2x).png ("logo2x_png", kittest::solid (20, 20, juce::Colours::red))
+    FakeArtTable art;
+    art.png ("panel1x_png", noisy (100, 80)).png ("panel2x_png", panel2x).png ("logo2x_png", support::solid (20, 20, juce::Colours::red))
         .json ("art_json", R"({"layout": {"logo": [80, 60, 10, 10]}})");
     EditorRig<FrameEditor> rig (art.source(), 100, 80);
     auto& e = *rig.editor;
 
     e.setSize (200, 160);
     ASSERT_EQ (e.logo.getBounds(), juce::Rectangle<int> (160, 120, 20, 20));
-    EXPECT_EQ (kittest::countDifferences (rig.snapshot(), panel2x, e.logo.getBounds()), 0);
-    EXPECT_GT (kittest::countDifferences (rig.snapshot(), panel2x), 0) << "the badge is drawn over the panel";
+    EXPECT_EQ (support::countDifferences (rig.snapshot(), panel2x, e.logo.getBounds()), 0);
+    EXPECT_GT (support::countDifferences (rig.snapshot(), panel2x), 0) << "the badge is drawn over the panel";
 
     e.setSize (100, 80);
-    EXPECT_EQ (kittest::countDifferences (rig.snapshot (2.0f), panel2x, e.logo.getBounds() * 2), 0);
+    EXPECT_EQ (support::countDifferences (rig.snapshot (2.0f), panel2x, e.logo.getBounds() * 2), 0);
 }
 
 // With this plug-in's own art: at twice the design size the frame is the 2x panel,
 // pixel for pixel, everywhere but under the logo badge.
 TEST (EditorFrame, RealArtFrameIsTheDoublePanelPixelForPixel)
 {
-    EditorRig<FrameEditor> rig (kittest::realArt(), 560, 420);
+    EditorRig<FrameEditor> rig (support::realArt(), 560, 420);
     auto& e = *rig.editor;
     if (e.skin.panel == nullptr)
         GTEST_SKIP() << "this build's art has no panel yet";
@@ -319,17 +321,17 @@ TEST (EditorFrame, RealArtFrameIsTheDoublePanelPixelForPixel)
     e.setSize (1120, 840);
     EXPECT_EQ (e.logo.isVisible(), e.skin.store->find ("logo") != nullptr);
     const auto badge = e.logo.isVisible() ? e.logo.getBounds() : juce::Rectangle<int>();
-    EXPECT_EQ (kittest::countDifferences (rig.snapshot(), panel2x, badge), 0);
+    EXPECT_EQ (support::countDifferences (rig.snapshot(), panel2x, badge), 0);
 
     e.setSize (560, 420);
     const auto badgeAt2 = e.logo.isVisible() ? (e.logo.getBounds() * 2) : juce::Rectangle<int>();
-    EXPECT_EQ (kittest::countDifferences (rig.snapshot (2.0f), panel2x, badgeAt2), 0) << "snapshot scale 2";
+    EXPECT_EQ (support::countDifferences (rig.snapshot (2.0f), panel2x, badgeAt2), 0) << "snapshot scale 2";
 }
 
 TEST (EditorFrame, AboutPanelOpensOnTheBadgeOnceAndComesBackAfterClose)
 {
-    TestArt art;
-    art.png ("logo1x_png", kittest::solid (24, 24, juce::Colours::red));
+    FakeArtTable art;
+    art.png ("logo1x_png", support::solid (24, 24, juce::Colours::red));
     EditorRig<FrameEditor> rig (art.source(), 560, 420);
     auto& e = *rig.editor;
     e.setSize (560, 420);
@@ -417,7 +419,7 @@ class LogoBadgeTest : public ::testing::Test
 protected:
     LogoBadgeTest()
     {
-        art.png ("logo1x_png", kittest::solid (44, 44, juce::Colours::red));
+        art.png ("logo1x_png", support::solid (44, 44, juce::Colours::red));
         store = std::make_unique<kt::ArtStore> (art.source());
         skin = store->makeSkin();
         badge.skin = &skin;
@@ -426,13 +428,13 @@ protected:
 
     juce::Image paint (bool highlighted, bool down)
     {
-        auto image = kittest::blank (44, 44);
+        auto image = support::blank (44, 44);
         juce::Graphics g (image);
         badge.paintButton (g, highlighted, down);
         return image;
     }
 
-    TestArt art;
+    FakeArtTable art;
     std::unique_ptr<kt::ArtStore> store;
     kt::Skin skin;
     kt::EditorBase::LogoBadge badge { "Corvane Audio" };
@@ -462,7 +464,7 @@ TEST_F (LogoBadgeTest, HoverTintsOnlyWhenNotPressed)
     const auto hover = paint (true, false);
     EXPECT_GT (hover.getPixelAt (22, 22).getGreen(), plain.getPixelAt (22, 22).getGreen()) << "white tint";
     EXPECT_EQ (hover.getPixelAt (0, 0), plain.getPixelAt (0, 0)) << "outside the ellipse";
-    EXPECT_EQ (kittest::countDifferences (paint (true, true), paint (false, true)), 0);
+    EXPECT_EQ (support::countDifferences (paint (true, true), paint (false, true)), 0);
 }
 
 TEST (LogoBadge, DrawsNothingWithoutLogoArt)
@@ -472,55 +474,20 @@ TEST (LogoBadge, DrawsNothingWithoutLogoArt)
     for (const kt::Skin* skin : { static_cast<const kt::Skin*> (nullptr) })
     {
         badge.skin = skin;
-        auto image = kittest::blank (44, 44);
+        auto image = support::blank (44, 44);
         juce::Graphics g (image);
         badge.paintButton (g, true, false);
-        EXPECT_FALSE (kittest::anyPixel (image));
+        EXPECT_FALSE (support::anyPixel (image));
     }
 
-    TestArt art;
-    art.png ("panel1x_png", kittest::solid (10, 10, juce::Colours::red));
+    FakeArtTable art;
+    art.png ("panel1x_png", support::solid (10, 10, juce::Colours::red));
     kt::ArtStore store (art.source());
     const auto skin = store.makeSkin();
     badge.skin = &skin;
-    auto image = kittest::blank (44, 44);
+    auto image = support::blank (44, 44);
     juce::Graphics g (image);
     badge.paintButton (g, true, false);
-    EXPECT_FALSE (kittest::anyPixel (image)) << "no fallback drawing, no tint";
-}
-
-// Kestrin's editor until the face exists: the frame with the Charge knob centred.
-TEST (KestrinEditorFrame, OpensAtTheDesignSizeWithTheKnobCentredInTheContentArea)
-{
-    EditorRig<KestrinEditor> rig;
-    auto& e = *rig.editor;
-    EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 560, 420));
-    EXPECT_EQ (e.designWidth, 560);
-    EXPECT_EQ (e.designHeight, 420);
-    EXPECT_TRUE (e.isResizable());
-    EXPECT_EQ (e.knob.getParentComponent(), &e);
-    EXPECT_TRUE (e.knob.isVisible());
-    EXPECT_FALSE (e.knob.artMode());
-
-    for (const auto size : { juce::Point<int> (560, 420), juce::Point<int> (700, 421), juce::Point<int> (1120, 840),
-                             juce::Point<int> (900, 420) })
-    {
-        e.setSize (size.x, size.y);
-        const auto a = e.getContentArea();
-        const int s = juce::jmin (a.getWidth(), a.getHeight());
-        EXPECT_EQ (e.knob.getBounds(),
-                   juce::Rectangle<int> (a.getX() + (a.getWidth() - s) / 2, a.getY() + (a.getHeight() - s) / 2, s, s));
-        EXPECT_TRUE (e.getDesignArea().contains (e.knob.getBounds()));
-    }
-}
-
-TEST (KestrinEditorFrame, KnobTextBoxTakesTheKitLook)
-{
-    EditorRig<KestrinEditor> rig;
-    auto* box = dynamic_cast<juce::Label*> (rig.editor->knob.slider.getChildComponent (0));
-    ASSERT_NE (box, nullptr);
-    EXPECT_FLOAT_EQ (box->getFont().getHeight(), 14.0f);
-    EXPECT_EQ (box->findColour (juce::Label::outlineColourId), juce::Colours::transparentBlack);
-    EXPECT_EQ (box->findColour (juce::Label::textColourId), kt::colours::text);
+    EXPECT_FALSE (support::anyPixel (image)) << "no fallback drawing, no tint";
 }
 } // namespace

@@ -1,12 +1,14 @@
 // Glyph-sheet text: cell choice, advances and justification with a fake sheet holding one
 // colour per cell, and the body-font path.
-#include "KitTestArt.h"
+#include "FakeArtTable.h"
+#include "TestImages.h"
+#include "kt_ArtStore.h"
 #include "kt_LookAndFeel.h"
 #include "kt_ValueText.h"
 
 #include <gtest/gtest.h>
 
-using kittest::TestArt;
+using support::FakeArtTable;
 
 namespace
 {
@@ -16,7 +18,7 @@ std::vector<juce::Colour> cells (int n)
 {
     std::vector<juce::Colour> c;
     for (int i = 0; i < n; ++i)
-        c.push_back (kittest::cellColour (i));
+        c.push_back (support::cellColour (i));
     return c;
 }
 
@@ -26,7 +28,7 @@ class GlyphText : public ::testing::Test
 protected:
     void sheet (int cellWidth, int n, const juce::String& order)
     {
-        art.png ("glyphs1x_png", kittest::strip (cellWidth, 50, cells (n)));
+        art.png ("glyphs1x_png", support::strip (cellWidth, 50, cells (n)));
         if (order.isNotEmpty())
             art.json ("common_json", "{\"glyphs\": {\"order\": \"" + order + "\"}}");
         store = std::make_unique<kt::ArtStore> (art.source());
@@ -35,7 +37,7 @@ protected:
 
     float draw (const juce::String& text, juce::Justification j, juce::Rectangle<float> area = { 0, 0, 100, 20 })
     {
-        image = kittest::blank (100, 20);
+        image = support::blank (100, 20);
         juce::Graphics g (image);
         return kt::drawValueText (g, skin, text, area, j, 1.0f, juce::Colours::white);
     }
@@ -47,12 +49,12 @@ protected:
         if (c.getAlpha() == 0)
             return -1;
         for (int i = 0; i < 64; ++i)
-            if (c == kittest::cellColour (i))
+            if (c == support::cellColour (i))
                 return i;
         return -2;
     }
 
-    TestArt art;
+    FakeArtTable art;
     std::unique_ptr<kt::ArtStore> store;
     kt::Skin skin;
     juce::Image image;
@@ -80,9 +82,13 @@ TEST_F (GlyphText, GlyphsSpanTheAreaHeightAndAdvanceByTheirWidth)
         EXPECT_EQ (cellAt (c.start + 10), 10);
         EXPECT_EQ (cellAt (c.start + 14), 5);
         if (c.start > 0)
+        {
             EXPECT_EQ (cellAt (c.start - 1), -1);
+        }
         if (c.start + 16 < 100)
+        {
             EXPECT_EQ (cellAt (c.start + 16), -1);
+        }
     }
 }
 
@@ -132,19 +138,19 @@ TEST_F (GlyphText, EmptyTextTakesTheFontPath)
 {
     sheet (10, 41, fullOrder);
     EXPECT_FLOAT_EQ (draw ("", juce::Justification::left, { 0, 0, 77, 20 }), 77.0f);
-    EXPECT_FALSE (kittest::anyPixel (image));
+    EXPECT_FALSE (support::anyPixel (image));
 }
 
 TEST_F (GlyphText, PixelScalePicksTheSheet)
 {
-    art.png ("glyphs1x_png", kittest::strip (10, 50, std::vector<juce::Colour> (14, juce::Colours::red)))
-        .png ("glyphs2x_png", kittest::strip (20, 100, std::vector<juce::Colour> (14, juce::Colours::blue)));
+    art.png ("glyphs1x_png", support::strip (10, 50, std::vector<juce::Colour> (14, juce::Colours::red)))
+        .png ("glyphs2x_png", support::strip (20, 100, std::vector<juce::Colour> (14, juce::Colours::blue)));
     store = std::make_unique<kt::ArtStore> (art.source());
     skin = store->makeSkin();
 
     for (const auto& [scale, colour] : { std::pair<float, juce::Colour> { 1.0f, juce::Colours::red }, { 2.0f, juce::Colours::blue } })
     {
-        auto canvas = kittest::blank (100, 20);
+        auto canvas = support::blank (100, 20);
         juce::Graphics g (canvas);
         kt::drawValueText (g, skin, "8", { 0, 0, 100, 20 }, juce::Justification::left, scale, juce::Colours::white);
         EXPECT_EQ (canvas.getPixelAt (2, 10), colour);
@@ -160,7 +166,7 @@ TEST (ValueTextFont, DrawsWithTheBodyFontWhenThereIsNoSheet)
 
     for (const auto j : { juce::Justification::centred, juce::Justification::left, juce::Justification::right })
     {
-        auto drawn = kittest::blank (100, 20), reference = kittest::blank (100, 20);
+        auto drawn = support::blank (100, 20), reference = support::blank (100, 20);
         {
             juce::Graphics g (drawn);
             EXPECT_FLOAT_EQ (kt::drawValueText (g, noArt, "-12.5 dB", area, j, 1.0f, colour), 90.0f);
@@ -172,8 +178,8 @@ TEST (ValueTextFont, DrawsWithTheBodyFontWhenThereIsNoSheet)
             g.setFont (kt::LookAndFeel::bodyFont (16.0f));
             g.drawText ("-12.5 dB", area, j, false);
         }
-        EXPECT_TRUE (kittest::anyPixel (drawn));
-        EXPECT_EQ (kittest::countDifferences (drawn, reference), 0);
+        EXPECT_TRUE (support::anyPixel (drawn));
+        EXPECT_EQ (support::countDifferences (drawn, reference), 0);
     }
 }
 } // namespace

@@ -1,12 +1,14 @@
 // The kit look-and-feel: palette on JUCE's colour ids, fonts, and knobs, buttons and
 // toggles from art strips or vectors.
-#include "KitTestArt.h"
+#include "FakeArtTable.h"
+#include "TestImages.h"
+#include "kt_ArtStore.h"
 #include "kt_Colours.h"
 #include "kt_LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
-using kittest::TestArt;
+using support::FakeArtTable;
 
 namespace
 {
@@ -88,13 +90,13 @@ protected:
 
     juce::Image knob (float pos, int size = 60, float start = -2.6f, float end = 2.6f)
     {
-        auto image = kittest::blank (size, size);
+        auto image = support::blank (size, size);
         juce::Graphics g (image);
         lf.drawRotarySlider (g, 0, 0, size, size, pos, start, end, slider);
         return image;
     }
 
-    TestArt art;
+    FakeArtTable art;
     std::unique_ptr<kt::ArtStore> store;
     kt::Skin skin;
     kt::LookAndFeel lf;
@@ -105,7 +107,7 @@ std::vector<juce::Colour> cells (int n)
 {
     std::vector<juce::Colour> c;
     for (int i = 0; i < n; ++i)
-        c.push_back (kittest::cellColour (i));
+        c.push_back (support::cellColour (i));
     return c;
 }
 
@@ -121,16 +123,16 @@ TEST_F (SkinnedLook, KnobStripDrawsTheFrameOfThePosition)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.frames) + " frames at " + juce::String (c.pos));
-        TestArt table;
-        table.png ("knob1x_png", kittest::strip (48, 48, cells (c.frames)))
+        FakeArtTable table;
+        table.png ("knob1x_png", support::strip (48, 48, cells (c.frames)))
             .json ("common_json", "{\"frames\": {\"knob\": " + juce::String (c.frames) + "}}");
         kt::ArtStore s (table.source());
         auto sk = s.makeSkin();
         lf.skin = &sk;
 
         const auto image = knob (c.pos);
-        EXPECT_EQ (image.getPixelAt (30, 30), kittest::cellColour (c.expected));
-        EXPECT_EQ (image.getPixelAt (7, 7), kittest::cellColour (c.expected)) << "stretched into the bounds";
+        EXPECT_EQ (image.getPixelAt (30, 30), support::cellColour (c.expected));
+        EXPECT_EQ (image.getPixelAt (7, 7), support::cellColour (c.expected)) << "stretched into the bounds";
         EXPECT_EQ (image.getPixelAt (5, 30).getAlpha(), 0) << "6 pixels of margin";
     }
 }
@@ -138,13 +140,13 @@ TEST_F (SkinnedLook, KnobStripDrawsTheFrameOfThePosition)
 TEST_F (SkinnedLook, KnobWithoutAStripTurnsAsAWhole)
 {
     // Top half red, bottom half blue.
-    auto picture = kittest::solid (48, 48, juce::Colours::blue);
+    auto picture = support::solid (48, 48, juce::Colours::blue);
     picture.clear ({ 0, 0, 48, 24 }, juce::Colours::red);
 
     for (const char* manifest : { "{}", R"({"frames": {"knob": 1}})", R"({"frames": {"knob": 0}})" })
     {
         SCOPED_TRACE (manifest);
-        TestArt table;
+        FakeArtTable table;
         table.png ("knob1x_png", picture).json ("art_json", manifest);
         kt::ArtStore s (table.source());
         auto sk = s.makeSkin();
@@ -158,7 +160,7 @@ TEST_F (SkinnedLook, KnobWithoutAStripTurnsAsAWhole)
 
 TEST_F (SkinnedLook, KnobArtNamedByTheSliderProperty)
 {
-    art.png ("dial1x_png", kittest::solid (48, 48, juce::Colours::green)).png ("knob1x_png", kittest::solid (48, 48, juce::Colours::red));
+    art.png ("dial1x_png", support::solid (48, 48, juce::Colours::green)).png ("knob1x_png", support::solid (48, 48, juce::Colours::red));
     build();
     EXPECT_EQ (knob (0.5f).getPixelAt (30, 30), juce::Colours::red);
     slider.getProperties().set ("ktKnobArt", "dial");
@@ -169,7 +171,7 @@ TEST_F (SkinnedLook, KnobArtNamedByTheSliderProperty)
 
 TEST_F (SkinnedLook, DisabledArtKnobIsVeiled)
 {
-    art.png ("knob1x_png", kittest::solid (48, 48, juce::Colours::white));
+    art.png ("knob1x_png", support::solid (48, 48, juce::Colours::white));
     build();
     slider.setEnabled (false);
     const auto pixel = knob (0.5f).getPixelAt (30, 30);
@@ -181,7 +183,7 @@ TEST_F (SkinnedLook, DisabledArtKnobIsVeiled)
 
 TEST_F (SkinnedLook, UndecodableKnobArtFallsBackToVectors)
 {
-    art.bytes ("knob1x_png", juce::MemoryBlock ("not a png", 9));
+    art.add ("knob1x_png", juce::MemoryBlock ("not a png", 9));
     build();
     EXPECT_EQ (knob (0.5f).getPixelAt (30, 30), kt::colours::panel);
 }
@@ -193,7 +195,7 @@ TEST (KitVectorKnob, TrackValueArcAndDisabledColours)
     juce::Slider slider;
     const float start = -2.6179938f, end = 2.6179938f;
     auto draw = [&] (float pos) {
-        auto image = kittest::blank (100, 100);
+        auto image = support::blank (100, 100);
         juce::Graphics g (image);
         lf.drawRotarySlider (g, 0, 0, 100, 100, pos, start, end, slider);
         return image;
@@ -233,7 +235,7 @@ TEST (KitVectorKnob, TinySizesDrawNoDegenerateArcs)
         SCOPED_TRACE (size);
         for (const float pos : { 0.0f, 0.5f, 1.0f })
         {
-            auto image = kittest::blank (size, size);
+            auto image = support::blank (size, size);
             {
                 juce::Graphics g (image);
                 lf.drawRotarySlider (g, 0, 0, size, size, pos, -2.6f, 2.6f, slider);
@@ -242,16 +244,18 @@ TEST (KitVectorKnob, TinySizesDrawNoDegenerateArcs)
             const float w = juce::jmax (3.0f, 0.14f * r);
             if (r - w / 2.0f <= 0.0f)
             {
-                EXPECT_FALSE (kittest::anyPixel (image));
+                EXPECT_FALSE (support::anyPixel (image));
                 continue;
             }
             const float centre = static_cast<float> (size) / 2.0f;
             for (int y = 0; y < size; ++y)
                 for (int x = 0; x < size; ++x)
                     if (image.getPixelAt (x, y).getAlpha() != 0)
+                    {
                         EXPECT_LE (std::hypot (static_cast<float> (x) + 0.5f - centre, static_cast<float> (y) + 0.5f - centre),
                                    r + 1.5f)
                             << "at " << x << "," << y;
+                    }
         }
     }
 }
@@ -261,7 +265,7 @@ class ButtonLook : public SkinnedLook
 protected:
     juce::Image button (juce::Button& b, bool highlighted, bool down)
     {
-        auto image = kittest::blank (b.getWidth(), b.getHeight());
+        auto image = support::blank (b.getWidth(), b.getHeight());
         juce::Graphics g (image);
         lf.drawButtonBackground (g, b, juce::Colours::pink, highlighted, down);
         return image;
@@ -269,7 +273,7 @@ protected:
 
     juce::Image toggle (juce::ToggleButton& b, bool highlighted, bool down)
     {
-        auto image = kittest::blank (b.getWidth(), b.getHeight());
+        auto image = support::blank (b.getWidth(), b.getHeight());
         juce::Graphics g (image);
         lf.drawToggleButton (g, b, highlighted, down);
         return image;
@@ -298,8 +302,8 @@ TEST_F (ButtonLook, ButtonFramesForStates)
     {
         SCOPED_TRACE (juce::String (c.frames) + (c.toggled ? " on" : "") + (c.highlighted ? " hover" : "") + (c.down ? " down" : ""));
         const int n = c.frames == 0 ? 2 : c.frames;
-        TestArt table;
-        table.png ("button1x_png", kittest::strip (20, 20, cells (n)));
+        FakeArtTable table;
+        table.png ("button1x_png", support::strip (20, 20, cells (n)));
         if (c.frames != 0)
             table.json ("art_json", "{\"frames\": {\"button\": " + juce::String (c.frames) + "}}");
         kt::ArtStore s (table.source());
@@ -310,7 +314,7 @@ TEST_F (ButtonLook, ButtonFramesForStates)
         b.setSize (40, 30);
         b.setToggleState (c.toggled, juce::dontSendNotification);
         const auto image = button (b, c.highlighted, c.down);
-        EXPECT_EQ (image.getPixelAt (20, 15), kittest::cellColour (c.expected));
+        EXPECT_EQ (image.getPixelAt (20, 15), support::cellColour (c.expected));
         EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "inset by 1";
     }
 }
@@ -335,33 +339,33 @@ TEST_F (ButtonLook, VectorButtonColours)
 
 TEST_F (ButtonLook, ToggleFramesTintAndText)
 {
-    art.png ("toggle1x_png", kittest::strip (30, 20, cells (2)));
+    art.png ("toggle1x_png", support::strip (30, 20, cells (2)));
     build();
     juce::ToggleButton t ("ON");
     t.setSize (30, 20);
 
-    EXPECT_EQ (toggle (t, false, false).getPixelAt (2, 2), kittest::cellColour (0));
+    EXPECT_EQ (toggle (t, false, false).getPixelAt (2, 2), support::cellColour (0));
     t.setToggleState (true, juce::dontSendNotification);
-    EXPECT_EQ (toggle (t, false, false).getPixelAt (2, 2), kittest::cellColour (1));
+    EXPECT_EQ (toggle (t, false, false).getPixelAt (2, 2), support::cellColour (1));
 
-    EXPECT_NE (toggle (t, true, false).getPixelAt (2, 2), kittest::cellColour (1)) << "hover tint";
-    EXPECT_EQ (toggle (t, true, true).getPixelAt (2, 2), kittest::cellColour (1)) << "no tint while down";
+    EXPECT_NE (toggle (t, true, false).getPixelAt (2, 2), support::cellColour (1)) << "hover tint";
+    EXPECT_EQ (toggle (t, true, true).getPixelAt (2, 2), support::cellColour (1)) << "no tint while down";
 
     // Without panel art the label is drawn (no glyph sheet here: the body font).
     juce::ToggleButton untitled ("");
     untitled.setSize (30, 20);
     untitled.setToggleState (true, juce::dontSendNotification);
-    EXPECT_GT (kittest::countDifferences (toggle (t, false, false), toggle (untitled, false, false)), 0);
+    EXPECT_GT (support::countDifferences (toggle (t, false, false), toggle (untitled, false, false)), 0);
 }
 
 TEST_F (ButtonLook, ToggleOnPanelArtDrawsNoText)
 {
-    art.png ("toggle1x_png", kittest::strip (30, 20, cells (2))).png ("panel1x_png", kittest::solid (4, 4, juce::Colours::red));
+    art.png ("toggle1x_png", support::strip (30, 20, cells (2))).png ("panel1x_png", support::solid (4, 4, juce::Colours::red));
     build();
     juce::ToggleButton t ("ON"), untitled ("");
     t.setSize (30, 20);
     untitled.setSize (30, 20);
-    EXPECT_EQ (kittest::countDifferences (toggle (t, false, false), toggle (untitled, false, false)), 0);
+    EXPECT_EQ (support::countDifferences (toggle (t, false, false), toggle (untitled, false, false)), 0);
 }
 
 TEST_F (ButtonLook, ToggleWithoutArtDrawsTheButtonAndItsText)
@@ -371,7 +375,7 @@ TEST_F (ButtonLook, ToggleWithoutArtDrawsTheButtonAndItsText)
     untitled.setSize (40, 24);
     const auto image = toggle (t, false, false);
     EXPECT_EQ (image.getPixelAt (3, 12), kt::colours::panel);
-    EXPECT_GT (kittest::countDifferences (image, toggle (untitled, false, false)), 0);
+    EXPECT_GT (support::countDifferences (image, toggle (untitled, false, false)), 0);
     t.setToggleState (true, juce::dontSendNotification);
     EXPECT_EQ (toggle (t, false, false).getPixelAt (3, 12), kt::colours::accent);
 }

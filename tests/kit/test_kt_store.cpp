@@ -1,5 +1,6 @@
 // Building an art store from a resource table, the process-wide store cache, and the skin.
 #include "FakeArtTable.h"
+#include "TestImages.h"
 #include "kt_ArtStore.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 
 namespace
 {
+using support::FakeArtTable;
+using support::solidPng;
+
 struct SplitCase
 {
     const char* identifier;
@@ -282,7 +286,6 @@ TEST (ArtStoreCache, SharedWhileHeldRebuiltAfterTheLastGoes)
     table.add ("panel1x_png", solidPng (1, 1, juce::Colours::red));
     const auto source = table.source();
 
-    FakeArtTable::lookups() = 0;
     int lookupsPerBuild = 0;
 
     {
@@ -291,17 +294,17 @@ TEST (ArtStoreCache, SharedWhileHeldRebuiltAfterTheLastGoes)
         EXPECT_EQ (&first.get(), &second.get());
 
         auto& store = first->forSource (source);
-        lookupsPerBuild = FakeArtTable::lookups().load();
+        lookupsPerBuild = table.lookups();
         EXPECT_GT (lookupsPerBuild, 0);
 
         EXPECT_EQ (&store, &second->forSource (source));
-        EXPECT_EQ (lookupsPerBuild, FakeArtTable::lookups().load());
+        EXPECT_EQ (lookupsPerBuild, table.lookups());
     }
 
     juce::SharedResourcePointer<kt::ArtStoreCache> next;
     EXPECT_TRUE (next->stores.empty());
     auto& rebuilt = next->forSource (source);
-    EXPECT_EQ (2 * lookupsPerBuild, FakeArtTable::lookups().load());
+    EXPECT_EQ (2 * lookupsPerBuild, table.lookups());
     EXPECT_NE (nullptr, rebuilt.find ("panel"));
     EXPECT_EQ (1, rebuilt.manifest.layers.size());
 }
