@@ -12,4 +12,4 @@ add_test(NAME art_files_check
 
 add_test(NAME art_generator_reproduces
     COMMAND ${KESTRIN_ART_PYTHON} ${PROJECT_SOURCE_DIR}/tools/art/kestrin_art.py --check --root ${PROJECT_SOURCE_DIR})
-set_tests_properties(art_files_check art_generator_reproduces PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 60)
+set_tests_properties(art_files_check art_generator_reproduces PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 60 LABELS art)

@@ -7,4 +7,4 @@ endif()
 add_test(NAME frame_under_xvfb
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/frame/frame_under_xvfb.sh
             "$<TARGET_FILE:Kestrin_Standalone>" "${CMAKE_CURRENT_BINARY_DIR}/frame-window.png" ${kestrin_frame_kind})
-set_tests_properties(frame_under_xvfb PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 120)
+set_tests_properties(frame_under_xvfb PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 120 LABELS display)

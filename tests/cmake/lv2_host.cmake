@@ -13,13 +13,16 @@ add_executable(lv2_bundle_tests ${CMAKE_CURRENT_SOURCE_DIR}/host/test_lv2_bundle
 target_link_libraries(lv2_bundle_tests PRIVATE kestrin_lv2host GTest::gtest_main)
 target_compile_definitions(lv2_bundle_tests PRIVATE "KESTRIN_LV2_URI=\"${KESTRIN_LV2_URI}\"")
 add_dependencies(lv2_bundle_tests Kestrin_LV2)
+# Only LV2_PATH: a second variable in this list would not survive the discovery script
+# (the bundle is hosted without its UI, so the display does not matter).
 gtest_discover_tests(lv2_bundle_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "LV2_PATH=$<TARGET_FILE_DIR:Kestrin_LV2>/..;DISPLAY=")
+    PROPERTIES ENVIRONMENT "LV2_PATH=$<TARGET_FILE_DIR:Kestrin_LV2>/.." LABELS host)
 
 add_test(NAME lv2_ttl_validates
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ttl/validate_ttl.sh "$<TARGET_FILE_DIR:Kestrin_LV2>" "${KESTRIN_LV2_URI}")
+set_tests_properties(lv2_ttl_validates PROPERTIES LABELS host)
 
 add_test(NAME lv2_hosted_in_jalv
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jalv/hosted_in_jalv.sh "$<TARGET_FILE_DIR:Kestrin_LV2>/.." "${KESTRIN_LV2_URI}"
             "${CMAKE_CURRENT_BINARY_DIR}/jalv-window.png")
-set_tests_properties(lv2_hosted_in_jalv PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 120)
+set_tests_properties(lv2_hosted_in_jalv PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 120 LABELS host)

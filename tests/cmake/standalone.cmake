@@ -2,8 +2,8 @@
 add_test(NAME standalone_window_under_xvfb
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/standalone/window_under_xvfb.sh
             "$<TARGET_FILE:Kestrin_Standalone>" "${CMAKE_CURRENT_BINARY_DIR}/standalone-window.png")
-set_tests_properties(standalone_window_under_xvfb PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 120)
+set_tests_properties(standalone_window_under_xvfb PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 120 LABELS display)
 
 add_test(NAME standalone_runs_without_display
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/standalone/runs_without_display.sh "$<TARGET_FILE:Kestrin_Standalone>")
-set_tests_properties(standalone_runs_without_display PROPERTIES TIMEOUT 60)
+set_tests_properties(standalone_runs_without_display PROPERTIES TIMEOUT 60 LABELS display)

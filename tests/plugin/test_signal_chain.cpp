@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace
 {
@@ -320,11 +321,23 @@ TEST (Load, KnownWithoutLog10OnlyWhereTheFormulaAgrees)
 // The engine against the plain model: same material, charges, ramps and block sizes.
 struct ReferenceCase
 {
+    const char* name;
     double rate;
     std::vector<float> charges; // one per second, applied at block boundaries
     std::vector<int> blocks;
     int channels;
 };
+
+// Failure messages and test names give the case's name, not its bytes.
+void PrintTo (const ReferenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string caseName (const ::testing::TestParamInfo<ReferenceCase>& tested)
+{
+    return tested.param.name;
+}
 
 class AgainstReference : public ::testing::TestWithParam<ReferenceCase>
 {
@@ -373,12 +386,13 @@ TEST_P (AgainstReference, StaysWithinTolerance)
 
 INSTANTIATE_TEST_SUITE_P (
     Chain, AgainstReference,
-    ::testing::Values (ReferenceCase { 44100.0, { 80, 80, 80 }, { 512 }, 2 },
-                       ReferenceCase { 48000.0, { 50, 50, 50 }, { 64, 1, 300 }, 2 },
-                       ReferenceCase { 48000.0, { 30, 30, 30 }, { 512 }, 2 },
-                       ReferenceCase { 44100.0, { 12, 12, 12, 12 }, { 1024, 7 }, 2 },
-                       ReferenceCase { 96000.0, { 3, 3, 3 }, { 480 }, 2 },
-                       ReferenceCase { 44100.0, { 100, 60, 20, 8, 100, 45 }, { 256, 100 }, 2 },
-                       ReferenceCase { 192000.0, { 25, 15, 25 }, { 4096 }, 2 },
-                       ReferenceCase { 44100.0, { 40, 8, 8 }, { 512 }, 1 }));
+    ::testing::Values (ReferenceCase { "Charge80At44k1", 44100.0, { 80, 80, 80 }, { 512 }, 2 },
+                       ReferenceCase { "Charge50At48kUnevenBlocks", 48000.0, { 50, 50, 50 }, { 64, 1, 300 }, 2 },
+                       ReferenceCase { "Charge30At48k", 48000.0, { 30, 30, 30 }, { 512 }, 2 },
+                       ReferenceCase { "Charge12At44k1LongAndShortBlocks", 44100.0, { 12, 12, 12, 12 }, { 1024, 7 }, 2 },
+                       ReferenceCase { "Charge3At96k", 96000.0, { 3, 3, 3 }, { 480 }, 2 },
+                       ReferenceCase { "ChargeSweptAt44k1", 44100.0, { 100, 60, 20, 8, 100, 45 }, { 256, 100 }, 2 },
+                       ReferenceCase { "ChargeDipAt192k", 192000.0, { 25, 15, 25 }, { 4096 }, 2 },
+                       ReferenceCase { "MonoChargeDropAt44k1", 44100.0, { 40, 8, 8 }, { 512 }, 1 }),
+    caseName);
 } // namespace
