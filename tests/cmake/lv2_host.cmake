@@ -4,13 +4,13 @@ pkg_check_modules(LILV REQUIRED IMPORTED_TARGET lilv-0)
 
 add_library(kestrin_lv2host STATIC ${CMAKE_CURRENT_SOURCE_DIR}/host/Lv2Host.cpp)
 target_include_directories(kestrin_lv2host PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/host)
-target_link_libraries(kestrin_lv2host PUBLIC PkgConfig::LILV)
+target_link_libraries(kestrin_lv2host PUBLIC PkgConfig::LILV PRIVATE juce::juce_recommended_warning_flags)
 target_compile_features(kestrin_lv2host PUBLIC cxx_std_17)
 
 set(KESTRIN_LV2_DIR "$<TARGET_FILE_DIR:Kestrin_LV2>/..")
 
 add_executable(lv2_bundle_tests ${CMAKE_CURRENT_SOURCE_DIR}/host/test_lv2_bundle.cpp)
-target_link_libraries(lv2_bundle_tests PRIVATE kestrin_lv2host GTest::gtest_main)
+target_link_libraries(lv2_bundle_tests PRIVATE kestrin_lv2host GTest::gtest_main juce::juce_recommended_warning_flags)
 target_compile_definitions(lv2_bundle_tests PRIVATE "KESTRIN_LV2_URI=\"${KESTRIN_LV2_URI}\"")
 add_dependencies(lv2_bundle_tests Kestrin_LV2)
 # Only LV2_PATH: a second variable in this list would not survive the discovery script

@@ -29,11 +29,6 @@ const char* unmapCallback (LV2_URID_Unmap_Handle handle, LV2_URID id)
 {
     return static_cast<UridMap*> (handle)->unmap (id);
 }
-
-float nodeFloat (const LilvNode* n, float fallback)
-{
-    return n != nullptr && (lilv_node_is_float (n) || lilv_node_is_int (n)) ? lilv_node_as_float (n) : fallback;
-}
 } // namespace
 
 UridMap::UridMap()
