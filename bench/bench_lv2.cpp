@@ -93,8 +93,8 @@ public:
 };
 } // namespace
 
-BENCHMARK (calfSaturator)->MinTime (1.0);
-BENCHMARK (kestrin)->ArgName ("charge")->Arg (100)->Arg (70)->Arg (30)->Arg (5)->MinTime (1.0);
+BENCHMARK (calfSaturator);
+BENCHMARK (kestrin)->ArgName ("charge")->Arg (100)->Arg (70)->Arg (30)->Arg (5);
 
 int main (int argc, char** argv)
 {

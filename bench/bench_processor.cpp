@@ -50,6 +50,6 @@ void processorFrames (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (processorFrames)->ArgName ("charge")->Arg (100)->Arg (70)->Arg (30)->Arg (5)->MinTime (1.0);
+BENCHMARK (processorFrames)->ArgName ("charge")->Arg (100)->Arg (70)->Arg (30)->Arg (5);
 
 BENCHMARK_MAIN();
