@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cmath>
+
+// Small formulas the face's model and painters share, all in single precision: the
+// model's worked figures (state thresholds, substep counts, noise sizes) depend on it.
+namespace face
+{
+// One step of a value following a target with time constant tau (seconds).
+inline float follow (float value, float target, float dt, float tau) noexcept
+{
+    return value + (target - value) * (1.0f - std::exp (-dt / tau));
+}
+
+// (3 - 2x) x^2, for x already within [0, 1].
+inline float smoothstep (float x) noexcept
+{
+    return (3.0f - 2.0f * x) * (x * x);
+}
+
+// A raw "charge" value in percent as 0..1. A NaN (a state restored with value="nan")
+// reads as a full battery, as the engine reads it.
+inline float chargeFraction (float percent) noexcept
+{
+    const float c = percent * 0.01f;
+    if (std::isnan (c))
+        return 1.0f;
+    return c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c);
+}
+} // namespace face

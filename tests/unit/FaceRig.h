@@ -1,0 +1,298 @@
+#pragma once
+
+// The device face under test: a processor whose audio-thread side the test plays by hand
+// (peak, block count, cut-outs, the charge), the face's clock stepped by the test, and a
+// probe that reads and sets the face's model without painting.
+#include "KTArt.h"
+#include "KitTestArt.h"
+#include "PluginEditor.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// Friend of KestrinEditor: the tests' window into its private members.
+struct FaceProbe
+{
+    // The face over another resource table.
+    static std::unique_ptr<KestrinEditor> make (KestrinProcessor& p, const kt::ArtSource& art)
+    {
+        return std::unique_ptr<KestrinEditor> (new KestrinEditor (p, art));
+    }
+
+    explicit FaceProbe (KestrinEditor& e) : face (e) {}
+
+    KestrinEditor& face;
+
+    using TickValues = KestrinEditor::TickValues;
+
+#define KESTRIN_FACE_FIELD(name)                                                                                       \
+    auto& name() const { return face.name; }
+    KESTRIN_FACE_FIELD (processorRef)
+    KESTRIN_FACE_FIELD (knob)
+    KESTRIN_FACE_FIELD (dialLook)
+    KESTRIN_FACE_FIELD (dial)
+    KESTRIN_FACE_FIELD (dialAttachment)
+    KESTRIN_FACE_FIELD (powerLight)
+    KESTRIN_FACE_FIELD (faceMode)
+    KESTRIN_FACE_FIELD (noiseImage)
+    KESTRIN_FACE_FIELD (maskImage)
+    KESTRIN_FACE_FIELD (redLead)
+    KESTRIN_FACE_FIELD (blackLead)
+    KESTRIN_FACE_FIELD (batteryScratch)
+    KESTRIN_FACE_FIELD (bagBase)
+    KESTRIN_FACE_FIELD (bagComposed)
+    KESTRIN_FACE_FIELD (bagSupersample)
+    KESTRIN_FACE_FIELD (bagRendered)
+    KESTRIN_FACE_FIELD (bagRenderedTransform)
+    KESTRIN_FACE_FIELD (bagFresh)
+    KESTRIN_FACE_FIELD (composedFor)
+    KESTRIN_FACE_FIELD (composedDrop)
+    KESTRIN_FACE_FIELD (composedHadBubbles)
+    KESTRIN_FACE_FIELD (leadsImage)
+    KESTRIN_FACE_FIELD (leadsAccum)
+    KESTRIN_FACE_FIELD (leadsColour)
+    KESTRIN_FACE_FIELD (leadsLastBox)
+    KESTRIN_FACE_FIELD (leadsKey)
+    KESTRIN_FACE_FIELD (tubeCache)
+    KESTRIN_FACE_FIELD (tubeCacheArea)
+    KESTRIN_FACE_FIELD (tubeKey)
+    KESTRIN_FACE_FIELD (tubeRowSpans)
+    KESTRIN_FACE_FIELD (tubeSpansImage)
+    KESTRIN_FACE_FIELD (clock)
+    KESTRIN_FACE_FIELD (lastBlockCount)
+    KESTRIN_FACE_FIELD (ticksSinceBlock)
+    KESTRIN_FACE_FIELD (activity)
+    KESTRIN_FACE_FIELD (lastAudibleAt)
+    KESTRIN_FACE_FIELD (drain)
+    KESTRIN_FACE_FIELD (pendingState)
+    KESTRIN_FACE_FIELD (currentState)
+    KESTRIN_FACE_FIELD (previousState)
+    KESTRIN_FACE_FIELD (crossfade)
+    KESTRIN_FACE_FIELD (screenPower)
+    KESTRIN_FACE_FIELD (lamp)
+    KESTRIN_FACE_FIELD (sputterHold)
+    KESTRIN_FACE_FIELD (sputterFactor)
+    KESTRIN_FACE_FIELD (blackoutUntil)
+    KESTRIN_FACE_FIELD (joltOffset)
+    KESTRIN_FACE_FIELD (joltAngle)
+    KESTRIN_FACE_FIELD (nextJoltIn)
+    KESTRIN_FACE_FIELD (stallFor)
+    KESTRIN_FACE_FIELD (fastPos)
+    KESTRIN_FACE_FIELD (fastVel)
+    KESTRIN_FACE_FIELD (slowPos)
+    KESTRIN_FACE_FIELD (slowVel)
+    KESTRIN_FACE_FIELD (bagAngle)
+    KESTRIN_FACE_FIELD (bagVelocity)
+    KESTRIN_FACE_FIELD (squash)
+    KESTRIN_FACE_FIELD (drop)
+    KESTRIN_FACE_FIELD (bubbles)
+    KESTRIN_FACE_FIELD (bubbleCredit)
+    KESTRIN_FACE_FIELD (anyBubbleActive)
+    KESTRIN_FACE_FIELD (sparks)
+    KESTRIN_FACE_FIELD (sparksLive)
+    KESTRIN_FACE_FIELD (sparksWereLive)
+    KESTRIN_FACE_FIELD (batteryOffset)
+    KESTRIN_FACE_FIELD (batteryAngle)
+    KESTRIN_FACE_FIELD (lastCharge)
+    KESTRIN_FACE_FIELD (lastLamp)
+    KESTRIN_FACE_FIELD (lastBatteryOffset)
+    KESTRIN_FACE_FIELD (lastBatteryAngle)
+    KESTRIN_FACE_FIELD (lastDrop)
+    KESTRIN_FACE_FIELD (shownBagTransform)
+    KESTRIN_FACE_FIELD (trace)
+    KESTRIN_FACE_FIELD (traceAge)
+    KESTRIN_FACE_FIELD (traceWritten)
+    KESTRIN_FACE_FIELD (traceHead)
+    KESTRIN_FACE_FIELD (beatPhase)
+    KESTRIN_FACE_FIELD (beatPeriod)
+    KESTRIN_FACE_FIELD (beatAmp)
+    KESTRIN_FACE_FIELD (beatDropped)
+    KESTRIN_FACE_FIELD (flatCount)
+    KESTRIN_FACE_FIELD (bpm)
+    KESTRIN_FACE_FIELD (heartLoad)
+    KESTRIN_FACE_FIELD (sparkArea)
+    KESTRIN_FACE_FIELD (random)
+    KESTRIN_FACE_FIELD (lastHostMs)
+    KESTRIN_FACE_FIELD (toolMode)
+    KESTRIN_FACE_FIELD (springReset)
+    KESTRIN_FACE_FIELD (ticker)
+#undef KESTRIN_FACE_FIELD
+
+    juce::Rectangle<float> rect (const juce::String& name) const { return face.rect (name); }
+    juce::Point<float> point (const juce::String& name) const { return face.point (name); }
+    juce::AffineTransform designToScreen() const { return face.designToScreen(); }
+    void drawLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> r, const juce::AffineTransform& t,
+                    float alpha) const
+    {
+        face.drawLayer (g, name, r, t, alpha);
+    }
+    void repaintDesign (juce::Rectangle<float> r) const { face.repaintDesign (r); }
+    juce::AffineTransform batteryTransform() const { return face.batteryTransform(); }
+    float charge01() const { return face.charge01(); }
+};
+
+namespace facetest
+{
+// The fourteen pieces of face art and the panel: a face needs all of them.
+inline const std::vector<juce::String>& requiredArt()
+{
+    static const std::vector<juce::String> names { "tube",     "batteryFull", "batteryHalf",  "batteryFlat",    "bag",
+                                                   "bagEmpty", "leadRedStrip", "leadBlackStrip", "liquidBody", "bagInk",
+                                                   "liquid",   "boss",        "lampLit",      "spark0",         "panel" };
+    return names;
+}
+
+// A colour of its own for each required piece.
+inline juce::Colour pieceColour (const juce::String& name)
+{
+    const auto& names = requiredArt();
+    const auto i = static_cast<int> (std::find (names.begin(), names.end(), name) - names.begin());
+    return kittest::cellColour (i);
+}
+
+// The shipped face manifest's text.
+inline juce::String shippedManifest()
+{
+    int size = 0;
+    const char* data = KTArt::getNamedResource ("art_json", size);
+    return juce::String::fromUTF8 (data, size);
+}
+
+// Small one-colour pictures at 1x for every required piece except `without`, over the
+// kit's defaults and the shipped face manifest (or `manifest` in its place).
+inline void addFaceArt (kittest::TestArt& art, const juce::String& without = {}, const juce::String& manifest = {})
+{
+    int size = 0;
+    const char* common = KTArt::getNamedResource ("common_json", size);
+    art.bytes ("common_json", juce::MemoryBlock (common, static_cast<size_t> (size)));
+    art.json ("art_json", manifest.isEmpty() ? shippedManifest() : manifest);
+
+    for (const auto& name : requiredArt())
+        if (name != without)
+            art.png ((name + "1x_png").toStdString(), kittest::solid (8, 8, pieceColour (name)));
+}
+
+// Records the component areas that a face asks to repaint (installed as its cached image,
+// which sees every repaint of the editor and its children).
+class RepaintLog : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        whole = true;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    std::vector<juce::Rectangle<int>> areas;
+    bool whole = false;
+};
+
+class FaceRig
+{
+public:
+    static constexpr float frame = 1.0f / 60.0f;
+
+    // The product's editor, from createEditor, opened at a charge in percent.
+    explicit FaceRig (float openingCharge = 100.0f)
+    {
+        setCharge (openingCharge);
+        editor.reset (dynamic_cast<KestrinEditor*> (processor.createEditor()));
+        probe = std::make_unique<FaceProbe> (*editor);
+    }
+
+    // The face over a test table.
+    FaceRig (const kt::ArtSource& art, float openingCharge)
+    {
+        setCharge (openingCharge);
+        editor = FaceProbe::make (processor, art);
+        probe = std::make_unique<FaceProbe> (*editor);
+    }
+
+    ~FaceRig()
+    {
+        if (editor != nullptr)
+            editor->setCachedComponentImage (nullptr);
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    KestrinEditor& face() { return *editor; }
+    FaceProbe& model() { return *probe; }
+
+    // ---- the audio thread's side ----
+    // One processed block whose peak was `peak` (full-scale linear).
+    void block (float peak = 0.0f)
+    {
+        if (peak > processor.inputPeak.load())
+            processor.inputPeak.store (peak);
+        processor.blockCounter.fetch_add (1);
+    }
+
+    void cutOut() { processor.cutOutFlag.store (true); }
+
+    // As the host or the dial sets it.
+    void setCharge (float percent)
+    {
+        auto* charge = processor.apvts.getParameter ("charge");
+        charge->setValueNotifyingHost (charge->convertTo0to1 (percent));
+    }
+
+    // The raw value as only a restored state can leave it (a NaN, say).
+    void setRawCharge (float raw) { processor.chargeParam->store (raw); }
+
+    // ---- the clock ----
+    void step (float dt = frame) { editor->stepForTool (dt); }
+
+    // `ticks` frames with one block of the given peak before each.
+    void play (int ticks, float peak, float dt = frame)
+    {
+        for (int i = 0; i < ticks; ++i)
+        {
+            block (peak);
+            step (dt);
+        }
+    }
+
+    // `ticks` frames with no audio.
+    void idle (int ticks, float dt = frame)
+    {
+        for (int i = 0; i < ticks; ++i)
+            step (dt);
+    }
+
+    // From now on the areas the face asks to repaint are recorded (the editor is made
+    // visible for it, as a repaint of a hidden component goes nowhere).
+    RepaintLog& recordRepaints()
+    {
+        auto* log = new RepaintLog();
+        editor->setVisible (true);
+        editor->setCachedComponentImage (log);
+        return *log;
+    }
+
+    KestrinProcessor processor;
+    std::unique_ptr<KestrinEditor> editor;
+    std::unique_ptr<FaceProbe> probe;
+};
+
+// A face over small one-colour pictures and the shipped layout.
+struct TestFace
+{
+    explicit TestFace (float openingCharge = 100.0f, const juce::String& without = {})
+    {
+        addFaceArt (art, without);
+        rig = std::make_unique<FaceRig> (art.source(), openingCharge);
+    }
+
+    kittest::TestArt art; // outlives the face: the store points into its bytes
+    std::unique_ptr<FaceRig> rig;
+};
+} // namespace facetest
