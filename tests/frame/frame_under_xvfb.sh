@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The Standalone program as a person sees it: the kit frame in the kit's colours with the
-# Charge knob in the middle; dragging the knob down empties its value arc.
-# usage: frame_under_xvfb.sh <Kestrin program> <screenshot.png> [plain|panel]
-# "panel" when the build's art holds a panel: the frame then paints it in place of the
-# kit background.
+# The Standalone program as a person sees it: the device face on the kit frame, with the
+# lit power lamp and no plain knob. The invisible CHARGE dial lies over the painted dial:
+# a drag from a corner of its rect (outside its round hit area) changes nothing, a drag
+# down from its centre empties the battery, which puts the lamp out, and the saved state
+# then holds the lowered Charge.
+# usage: frame_under_xvfb.sh <Kestrin program> <screenshot.png>
 # Runs itself under xvfb-run when no display is set.
 set -euo pipefail
 program=$1
 shot=$2
-frame=${3:-plain}
 
 source "$(dirname "$0")/../lib/program_window.sh"
 ensure_display "$0" "$@"
@@ -18,38 +18,78 @@ open_program_window "$program" Kestrin
 count() { convert "$1" -format %c histogram:info:- | awk -v c="#$2" 'toupper($3) == toupper(c) { n += $1 } END { print n + 0 }'; }
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
-size=$((WIDTH * HEIGHT))
+[ "$WIDTH" -ge 560 ] && [ "$HEIGHT" -ge 420 ] || { echo "the window is smaller than the design size"; exit 1; }
+# The editor fills the window's bottom at its design size, inside an equal border.
+border=$(((WIDTH - 560) / 2))
+ex=$((X + border)); ey=$((Y + HEIGHT - 420 - border))
+
+# Mean red (0..255) of the lit lamp's rect, design (188, 134, 55, 55), in a screenshot
+# of the window.
+lamp_red() { convert "$1" -crop "55x55+$((border + 188))+$((HEIGHT - 420 - border + 134))" -format '%[fx:int(255*mean.r)]' info:; }
+
 # The first paint may come a moment after the window maps.
 for _ in $(seq 1 25); do
     import -window "$window" "$shot"
-    arc=$(count "$shot" FF7A3D)
-    [ "$arc" -gt 2000 ] && break
+    lit=$(lamp_red "$shot")
+    [ "$lit" -gt 90 ] && break
     sleep 0.2
 done
-background=$(count "$shot" 1F1D1B)
-echo "window ${WIDTH}x${HEIGHT}: background $background px, value arc $arc px"
+arc=$(count "$shot" FF7A3D)
+echo "window ${WIDTH}x${HEIGHT}: lamp red $lit, fallback knob arc $arc px"
+[ "$lit" -gt 90 ] || { echo "the power lamp is not lit"; exit 1; }
+[ "$arc" -lt 20 ] || { echo "the plain fallback knob is showing"; exit 1; }
 
-[ "$WIDTH" -ge 560 ] && [ "$HEIGHT" -ge 420 ] || { echo "the window is smaller than the design size"; exit 1; }
-if [ "$frame" = plain ]; then
-    # The plain frame: most of the editor is the kit's background.
-    [ "$background" -gt $((560 * 420 / 3)) ] || { echo "the frame's background is missing"; exit 1; }
-    [ "$background" -lt "$size" ] || { echo "nothing drawn on the frame"; exit 1; }
-fi
-# A full battery: the knob's value arc runs the whole track.
-[ "$arc" -gt 2000 ] || { echo "no knob value arc"; exit 1; }
+# A drag as a hand does it, from (x, y) straight down by 300 px.
+drag_down() {
+    xdotool mousemove "$1" "$2" mousedown 1
+    for step in $(seq 1 20); do xdotool mousemove "$1" $(($2 + step * 15)); sleep 0.02; done
+    xdotool mouseup 1
+    xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5))
+}
 
-# Drag the knob from its centre straight down, as a hand would.
-cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2 + 20))
-xdotool mousemove "$cx" "$cy" mousedown 1
-for step in $(seq 1 20); do xdotool mousemove "$cx" $((cy + step * 15)); sleep 0.02; done
-xdotool mouseup 1
-xdotool mousemove $((X + 5)) $((Y + HEIGHT - 5))
+# The "charge" rect is (91.464, 156.05, 91.271, 91.271): its top-left corner lies outside
+# the dial's ellipse, its centre (137, 202) on the dial.
+drag_down $((ex + 94)) $((ey + 159))
+sleep 0.5
+import -window "$window" "$home/corner.png"
+corner=$(lamp_red "$home/corner.png")
+echo "after dragging from the rect's corner: lamp red $corner"
+[ "$corner" -gt $((lit - 10)) ] || { echo "a drag outside the dial's round area changed Charge"; exit 1; }
+
+drag_down $((ex + 137)) $((ey + 202))
 for _ in $(seq 1 25); do
     sleep 0.2
     import -window "$window" "$home/after.png"
-    after=$(count "$home/after.png" FF7A3D)
-    [ "$after" -lt $((arc / 2)) ] && break
+    after=$(lamp_red "$home/after.png")
+    [ "$after" -lt $((lit - 30)) ] && break
 done
-echo "after dragging down: value arc $after px"
-[ "$after" -lt $((arc / 2)) ] || { echo "dragging the knob down did not lower it"; exit 1; }
-echo "frame and knob shown; the knob follows the mouse"
+echo "after dragging the dial down: lamp red $after"
+[ "$after" -lt $((lit - 30)) ] || { echo "dragging the dial down did not put the lamp out"; exit 1; }
+
+# Close the window (the button at the right end of JUCE's title bar): the state is saved.
+xdotool mousemove $((X + WIDTH - 20)) $((Y + 14)) click 1
+for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+done
+wait "$pid" || true
+state=$(sed -n 's/.*<VALUE name="filterState" val="\([^"]*\)".*/\1/p' "$home/.config/Kestrin.settings")
+[ -n "$state" ] || { echo "no saved state"; exit 1; }
+# JUCE's MemoryBlock text form: the byte count, a full stop, then six bits per character,
+# least significant first.
+charge=$(python3 - "$state" <<'PY'
+import re, sys
+size, _, chars = sys.argv[1].partition(".")
+table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+bits = 0
+for k, ch in enumerate(chars):
+    bits |= table.index(ch) << (6 * k)
+blob = (bits & ((1 << (8 * int(size))) - 1)).to_bytes(int(size), "little")
+match = re.search(rb'<PARAM id="charge" value="([^"]*)"', blob)
+print(match.group(1).decode() if match else "none")
+PY
+)
+echo "saved Charge: $charge"
+python3 -c "import sys; sys.exit(0 if float('$charge') < 50 else 1)" 2>/dev/null \
+    || { echo "the saved Charge did not follow the drag"; exit 1; }
+echo "face shown; the dial follows the mouse inside its round area only"

@@ -275,6 +275,7 @@ public:
         auto* log = new RepaintLog();
         editor->setVisible (true);
         editor->setCachedComponentImage (log);
+        *log = {}; // forget the repaint that installing it asks for
         return *log;
     }
 

@@ -290,6 +290,8 @@ struct OpeningCase
     int state;
 };
 
+void PrintTo (const OpeningCase& c, std::ostream* os) { *os << c.name; }
+
 class FaceOpening : public ::testing::TestWithParam<OpeningCase>
 {
 };
