@@ -19,7 +19,9 @@ inline float smoothstep (float x) noexcept
 }
 
 // A raw "charge" value in percent as 0..1. A NaN (a state restored with value="nan")
-// reads as a full battery, as the engine reads it.
+// reads as a full battery, as the engine reads it. Every read of the charge in the face
+// goes through here; where a formula has its own ends below 0 and above 1 (the sputter
+// level, the trace's fade), the clamp gives the same values.
 inline float chargeFraction (float percent) noexcept
 {
     const float c = percent * 0.01f;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
-#include "kt_EditorBase.h"
-#include "kt_Knob.h"
+#include "kt_common.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

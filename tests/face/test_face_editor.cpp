@@ -76,10 +76,10 @@ TEST (FaceEditor, DialIsAnInvisibleRotarySliderBoundToCharge)
     EXPECT_NEAR (dial.getValue(), 40.0, 1e-4);
 
     // The dial's look draws nothing, so the painted scene shows through.
-    auto image = kittest::blank (60, 60);
+    auto image = support::blank (60, 60);
     juce::Graphics g (image);
     rig.model().dialLook().drawRotarySlider (g, 0, 0, 60, 60, 0.5f, -2.0f, 2.0f, dial);
-    EXPECT_FALSE (kittest::anyPixel (image));
+    EXPECT_FALSE (support::anyPixel (image));
 
     // Turning it writes the parameter.
     dial.setValue (25.0, juce::sendNotificationSync);
@@ -270,8 +270,8 @@ TEST (FaceFallback, PaintsExactlyTheFrame)
 {
     TestFace t (100.0f, "lampLit");
     auto& e = t.rig->face();
-    auto face = kittest::blank (560, 420);
-    auto frame = kittest::blank (560, 420);
+    auto face = support::blank (560, 420);
+    auto frame = support::blank (560, 420);
     {
         juce::Graphics g (face);
         e.paint (g);
@@ -280,7 +280,7 @@ TEST (FaceFallback, PaintsExactlyTheFrame)
         juce::Graphics g (frame);
         e.kt::EditorBase::paint (g);
     }
-    EXPECT_EQ (kittest::countDifferences (face, frame), 0);
+    EXPECT_EQ (support::countDifferences (face, frame), 0);
 }
 
 struct OpeningCase
@@ -351,7 +351,7 @@ TEST (FaceOpening, NoiseMaskAndSparkAreaFromTheShippedLayout)
 
 TEST (FaceOpening, ManifestGapsShrinkTheNoiseAndEndTheSparkPoints)
 {
-    kittest::TestArt art;
+    support::FakeArtTable art;
     const auto shipped = facetest::shippedManifest();
     const auto manifest = shipped.replace ("\"battery\": [262, 272, 121, 83]", "\"battery\": [262, 272, 10, 15]")
                         .replace ("\"sparkAt4\"", "\"sparkAtFour\"")

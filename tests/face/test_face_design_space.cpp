@@ -99,9 +99,9 @@ protected:
     FaceDrawLayer()
     {
         facetest::addFaceArt (art);
-        art.png ("probe1x_png", kittest::solid (8, 8, juce::Colours::red));
-        art.png ("probe2x_png", kittest::solid (16, 16, juce::Colour (0xff00ff00)));
-        art.png ("probe3x_png", kittest::solid (24, 24, juce::Colours::blue));
+        art.png ("probe1x_png", support::solid (8, 8, juce::Colours::red));
+        art.png ("probe2x_png", support::solid (16, 16, juce::Colour (0xff00ff00)));
+        art.png ("probe3x_png", support::solid (24, 24, juce::Colours::blue));
         rig = std::make_unique<FaceRig> (art.source(), 100.0f);
     }
 
@@ -109,7 +109,7 @@ protected:
     juce::Image draw (const juce::AffineTransform& t, float alpha, juce::Rectangle<float> r = { 100, 100, 20, 20 },
                       const juce::String& name = "probe")
     {
-        auto image = kittest::blank (rig->face().getWidth(), rig->face().getHeight());
+        auto image = support::blank (rig->face().getWidth(), rig->face().getHeight());
         juce::Graphics g (image);
         rig->model().drawLayer (g, name, r, t, alpha);
         // The state is restored: this lands untransformed and opaque.
@@ -118,7 +118,7 @@ protected:
         return image;
     }
 
-    kittest::TestArt art;
+    support::FakeArtTable art;
     std::unique_ptr<FaceRig> rig;
 };
 
@@ -177,10 +177,10 @@ TEST_F (FaceDrawLayer, ResolutionFollowsTheTransformsScaleAndTheScreens)
 // the lit lamp at the lamp's brightness.
 TEST (FacePaint, StillLeadsBossAndLampInTheirOrder)
 {
-    kittest::TestArt art;
+    support::FakeArtTable art;
     facetest::addFaceArt (art);
     const juce::Colour stillLeads (0xff3050a0);
-    art.png ("leadsStill1x_png", kittest::solid (8, 8, stillLeads));
+    art.png ("leadsStill1x_png", support::solid (8, 8, stillLeads));
     FaceRig rig (art.source(), 100.0f);
     auto& e = rig.face();
     const auto panel = facetest::pieceColour ("panel");
@@ -188,7 +188,7 @@ TEST (FacePaint, StillLeadsBossAndLampInTheirOrder)
     const auto lit = facetest::pieceColour ("lampLit");
 
     auto paint = [&] {
-        auto image = kittest::blank (560, 420);
+        auto image = support::blank (560, 420);
         juce::Graphics g (image);
         e.paint (g);
         return image;
@@ -223,6 +223,6 @@ TEST (FacePaint, ShippedFaceAtScaleTwoShowsTheCapAndTheLamp)
     EXPECT_GT (lit.getPixelAt (lens.x, lens.y).getRed(), dark.getPixelAt (lens.x, lens.y).getRed() + 40);
 
     // Outside the lamp's rect both paints agree.
-    EXPECT_EQ (kittest::countDifferences (lit, dark, { 376, 268, 110, 110 }), 0);
+    EXPECT_EQ (support::countDifferences (lit, dark, { 376, 268, 110, 110 }), 0);
 }
 } // namespace

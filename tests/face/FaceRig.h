@@ -3,9 +3,10 @@
 // The device face under test: a processor whose audio-thread side the test plays by hand
 // (peak, block count, cut-outs, the charge), the face's clock stepped by the test, and a
 // probe that reads and sets the face's model without painting.
+#include "FakeArtTable.h"
 #include "KTArt.h"
-#include "KitTestArt.h"
 #include "PluginEditor.h"
+#include "TestImages.h"
 
 #include <algorithm>
 #include <memory>
@@ -148,7 +149,7 @@ inline juce::Colour pieceColour (const juce::String& name)
 {
     const auto& names = requiredArt();
     const auto i = static_cast<int> (std::find (names.begin(), names.end(), name) - names.begin());
-    return kittest::cellColour (i);
+    return support::cellColour (i);
 }
 
 // The shipped face manifest's text.
@@ -161,16 +162,16 @@ inline juce::String shippedManifest()
 
 // Small one-colour pictures at 1x for every required piece except `without`, over the
 // kit's defaults and the shipped face manifest (or `manifest` in its place).
-inline void addFaceArt (kittest::TestArt& art, const juce::String& without = {}, const juce::String& manifest = {})
+inline void addFaceArt (support::FakeArtTable& art, const juce::String& without = {}, const juce::String& manifest = {})
 {
     int size = 0;
     const char* common = KTArt::getNamedResource ("common_json", size);
-    art.bytes ("common_json", juce::MemoryBlock (common, static_cast<size_t> (size)));
+    art.add ("common_json", juce::MemoryBlock (common, static_cast<size_t> (size)));
     art.json ("art_json", manifest.isEmpty() ? shippedManifest() : manifest);
 
     for (const auto& name : requiredArt())
         if (name != without)
-            art.png ((name + "1x_png").toStdString(), kittest::solid (8, 8, pieceColour (name)));
+            art.png ((name + "1x_png").toStdString(), support::solid (8, 8, pieceColour (name)));
 }
 
 // Records the component areas that a face asks to repaint (installed as its cached image,
@@ -293,7 +294,7 @@ struct TestFace
         rig = std::make_unique<FaceRig> (art.source(), openingCharge);
     }
 
-    kittest::TestArt art; // outlives the face: the store points into its bytes
+    support::FakeArtTable art; // outlives the face: the store points into its bytes
     std::unique_ptr<FaceRig> rig;
 };
 } // namespace facetest
