@@ -23,20 +23,20 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 border=$(((WIDTH - 560) / 2))
 ex=$((X + border)); ey=$((Y + HEIGHT - 420 - border))
 
-# Mean red (0..255) of the lit lamp's rect, design (188, 134, 55, 55), in a screenshot
-# of the window.
-lamp_red() { convert "$1" -crop "55x55+$((border + 188))+$((HEIGHT - 420 - border + 134))" -format '%[fx:int(255*mean.r)]' info:; }
+# Mean red (0..255) of the lamp's lens, design (203, 149, 25, 25), in a screenshot of the
+# window.
+lamp_red() { convert "$1" -crop "25x25+$((border + 203))+$((HEIGHT - 420 - border + 149))" -format '%[fx:int(255*mean.r)]' info:; }
 
 # The first paint may come a moment after the window maps.
 for _ in $(seq 1 25); do
     import -window "$window" "$shot"
     lit=$(lamp_red "$shot")
-    [ "$lit" -gt 90 ] && break
+    [ "$lit" -gt 170 ] && break
     sleep 0.2
 done
 arc=$(count "$shot" FF7A3D)
 echo "window ${WIDTH}x${HEIGHT}: lamp red $lit, fallback knob arc $arc px"
-[ "$lit" -gt 90 ] || { echo "the power lamp is not lit"; exit 1; }
+[ "$lit" -gt 170 ] || { echo "the power lamp is not lit"; exit 1; }
 [ "$arc" -lt 20 ] || { echo "the plain fallback knob is showing"; exit 1; }
 
 # A drag as a hand does it, from (x, y) straight down by 300 px.
@@ -61,10 +61,10 @@ for _ in $(seq 1 25); do
     sleep 0.2
     import -window "$window" "$home/after.png"
     after=$(lamp_red "$home/after.png")
-    [ "$after" -lt $((lit - 30)) ] && break
+    [ "$after" -lt $((lit - 60)) ] && break
 done
 echo "after dragging the dial down: lamp red $after"
-[ "$after" -lt $((lit - 30)) ] || { echo "dragging the dial down did not put the lamp out"; exit 1; }
+[ "$after" -lt $((lit - 60)) ] || { echo "dragging the dial down did not put the lamp out"; exit 1; }
 
 # Close the window (the button at the right end of JUCE's title bar): the state is saved.
 xdotool mousemove $((X + WIDTH - 20)) $((Y + 14)) click 1
