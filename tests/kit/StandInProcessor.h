@@ -1,7 +1,9 @@
 #pragma once
 
-// The processor kit editors and controls are tested over: one float parameter, "charge",
-// 0 to 100 in steps of 0.1 with "%" as its label and 100 as its default, and no audio.
+// The processor kit editors and controls are tested over, with no audio: a float
+// parameter "charge", 0 to 100 in steps of 0.1 with "%" as its label and 100 as its
+// default (its list of value strings is empty), and a choice "mode" of "Low", "Mid" and
+// "High", "Mid" by default.
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -40,6 +42,8 @@ private:
         layout.add (std::make_unique<juce::AudioParameterFloat> (
             juce::ParameterID { "charge", 1 }, "Charge", juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f), 100.0f,
             juce::AudioParameterFloatAttributes().withLabel ("%")));
+        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "mode", 1 }, "Mode",
+                                                                  juce::StringArray { "Low", "Mid", "High" }, 1));
         return layout;
     }
 };
