@@ -4,12 +4,31 @@
 #include "kt_LookAndFeel.h"
 #include "kt_Skin.h"
 
+#include <cmath>
+#include <utility>
+
 namespace kt
 {
 namespace
 {
 const juce::Identifier knobArtProperty ("ktKnobArt");
 constexpr int labelHeight = 18;
+
+// Moves a negative start angle, and the end with it, up by whole turns into [0, 2 pi):
+// the same dial positions without negative angles. One fmod step, in double, so that
+// huge angles cannot stall it; a single turn gives exactly the float sums start + 2 pi
+// and end + 2 pi.
+std::pair<float, float> withoutNegativeStart (float start, float end)
+{
+    if (! (start < 0.0f))
+        return { start, end };
+
+    constexpr double turn = 6.2831855f;
+    double r = std::fmod (static_cast<double> (start), turn); // in (-turn, 0]
+    r = r < 0.0 ? r + turn : 0.0;                             // an exact multiple lands on +0
+    const double shift = r - static_cast<double> (start);
+    return { static_cast<float> (r), static_cast<float> (static_cast<double> (end) + shift) };
+}
 } // namespace
 
 Knob::Knob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, const juce::String& name)
@@ -85,13 +104,12 @@ void Knob::setSkin (const Skin* newSkin, const juce::String& artName)
         valueWindowActive = valueWindowEnabled;
 
         const auto current = slider.getRotaryParameters();
-        const auto angles = skin->manifest.knobAngles ({ current.startAngleRadians, current.endAngleRadians });
-        float start = angles.getStart(), end = angles.getEnd();
-        while (start < 0.0f)
-        {
-            start += 6.2831855f;
-            end += 6.2831855f;
-        }
+        const juce::Range<float> fallback { current.startAngleRadians, current.endAngleRadians };
+        auto angles = skin->manifest.knobAngles (fallback);
+        if (! std::isfinite (angles.getStart()) || ! std::isfinite (angles.getEnd()))
+            angles = fallback;
+
+        const auto [start, end] = withoutNegativeStart (angles.getStart(), angles.getEnd());
         if (end > start)
             slider.setRotaryParameters (start, end, true);
     }

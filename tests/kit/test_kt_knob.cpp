@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 using support::FakeArtTable;
 
 namespace
@@ -186,6 +190,102 @@ TEST_F (KnobTest, ManifestAnglesBecomeRotaryParametersWithoutNegativeAngles)
         }
     }
 }
+
+// How the knob used to move a negative start angle: one whole turn at a time, in float.
+// It never ended once a turn fell below half the float spacing of the angle.
+std::pair<float, float> byWholeTurns (float start, float end)
+{
+    while (start < 0.0f)
+    {
+        start += 6.2831855f;
+        end += 6.2831855f;
+    }
+    return { start, end };
+}
+
+struct AngleCase
+{
+    const char* name;
+    double startDegrees, endDegrees;
+    enum
+    {
+        asByWholeTurns, // bit for bit what the loop gave
+        sameDialPosition,
+        fallback // the slider's own angles, as when the manifest gives none
+    } expect;
+};
+void PrintTo (const AngleCase& c, std::ostream* os) { *os << c.name; }
+std::string angleCaseName (const ::testing::TestParamInfo<AngleCase>& info) { return info.param.name; }
+
+class KnobAngles : public KnobTest, public ::testing::WithParamInterface<AngleCase>
+{
+};
+
+TEST_P (KnobAngles, StartAngleMovesIntoTheFirstTurn)
+{
+    const auto& c = GetParam();
+    skinWith (true, false);
+    auto angles = new juce::DynamicObject();
+    angles->setProperty ("startDegrees", c.startDegrees);
+    angles->setProperty ("endDegrees", c.endDegrees);
+    auto layer = new juce::DynamicObject();
+    layer->setProperty ("knob", juce::var (angles));
+    skin.manifest.layers.add (juce::var (layer));
+
+    const auto before = knob.slider.getRotaryParameters();
+    const auto read = skin.manifest.knobAngles ({ before.startAngleRadians, before.endAngleRadians });
+    knob.setSkin (&skin, "knob");
+    const auto after = knob.slider.getRotaryParameters();
+    EXPECT_TRUE (after.stopAtEnd);
+
+    constexpr float turn = 6.2831855f;
+    switch (c.expect)
+    {
+        case AngleCase::asByWholeTurns:
+        {
+            const auto [start, end] = byWholeTurns (read.getStart(), read.getEnd());
+            EXPECT_EQ (after.startAngleRadians, start);
+            EXPECT_EQ (after.endAngleRadians, end);
+            break;
+        }
+        case AngleCase::sameDialPosition:
+        {
+            EXPECT_GE (after.startAngleRadians, 0.0f);
+            EXPECT_LT (after.startAngleRadians, turn);
+            const long double moved = static_cast<long double> (after.startAngleRadians) - read.getStart();
+            const long double turns = std::round (moved / turn);
+            EXPECT_NEAR (static_cast<double> (moved - turns * turn), 0.0, 1e-5) << "whole turns only";
+            // Far out the end keeps only a float's precision of its distance.
+            const double range = static_cast<double> (read.getEnd()) - static_cast<double> (read.getStart());
+            EXPECT_NEAR (after.endAngleRadians - after.startAngleRadians, range, 1e-3 + 2e-7 * range);
+            break;
+        }
+        case AngleCase::fallback:
+            EXPECT_EQ (after.startAngleRadians, before.startAngleRadians);
+            EXPECT_EQ (after.endAngleRadians, before.endAngleRadians);
+            break;
+    }
+}
+
+const double inf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P (
+    Manifest, KnobAngles,
+    ::testing::Values (AngleCase { "KitDefault", -150.0, 150.0, AngleCase::asByWholeTurns },
+                       AngleCase { "PlugIn", -127.28, 102.57, AngleCase::asByWholeTurns },
+                       AngleCase { "JustBelowZero", -0.001, 10.0, AngleCase::asByWholeTurns },
+                       AngleCase { "WholeTurnLandsOnZero", -360.0, 0.0, AngleCase::asByWholeTurns },
+                       AngleCase { "TwoTurns", -400.0, -370.0, AngleCase::asByWholeTurns },
+                       AngleCase { "AlmostTwoTurns", -719.9, 30.0, AngleCase::asByWholeTurns },
+                       AngleCase { "PositiveStays", 20.0, 90.0, AngleCase::asByWholeTurns },
+                       AngleCase { "TenTurns", -3600.5, -3500.0, AngleCase::sameDialPosition },
+                       AngleCase { "ThousandsOfTurns", -1.0e6, -1.0e6 + 300.0, AngleCase::sameDialPosition },
+                       AngleCase { "TooFarForTurnByTurn", -8.0e9, 150.0, AngleCase::sameDialPosition },
+                       AngleCase { "FarBeyond", -1.0e30, 0.0, AngleCase::sameDialPosition },
+                       AngleCase { "MinusInfinity", -inf, 150.0, AngleCase::fallback },
+                       AngleCase { "InfiniteEnd", -150.0, inf, AngleCase::fallback },
+                       AngleCase { "NotANumber", std::numeric_limits<double>::quiet_NaN(), 150.0, AngleCase::fallback }),
+    angleCaseName);
 
 TEST_F (KnobTest, ValueWindowShowsOnHoverInArtModeAndFollowsTheParameter)
 {
