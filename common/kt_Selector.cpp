@@ -22,13 +22,15 @@ void Selector::setSkin (const Skin* newSkin, const juce::String& newArtName)
     repaint();
 }
 
-bool Selector::hasArt() const
+bool Selector::hasArt() const { return artPiece() != nullptr; }
+
+const ArtImage* Selector::artPiece() const
 {
     if (skin == nullptr || skin->store == nullptr)
-        return false;
+        return nullptr;
 
     const auto* art = skin->store->find (artName);
-    return art != nullptr && art->maxScale >= 1;
+    return art != nullptr && art->maxScale >= 1 ? art : nullptr;
 }
 
 void Selector::mouseDown (const juce::MouseEvent& e)
@@ -47,7 +49,8 @@ void Selector::mouseDown (const juce::MouseEvent& e)
 
 void Selector::paint (juce::Graphics& g)
 {
-    if (! hasArt())
+    const auto* art = artPiece();
+    if (art == nullptr)
     {
         juce::ComboBox::paint (g);
         return;
@@ -57,7 +60,7 @@ void Selector::paint (juce::Graphics& g)
     const int count = skin->manifest.frames (artName, juce::jmax (1, items));
     const int index = juce::jlimit (0, count - 1, getSelectedItemIndex());
 
-    if (skin->store->find (artName)->drawFrame (g, getLocalBounds().toFloat(), skin->pixelScale (g), index, count))
+    if (art->drawFrame (g, getLocalBounds().toFloat(), skin->pixelScale (g), index, count))
         return;
 
     juce::ComboBox::paint (g);

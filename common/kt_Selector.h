@@ -4,6 +4,7 @@
 
 namespace kt
 {
+struct ArtImage;
 struct Skin;
 
 // A combo box that, when its art exists, shows the selected item as one frame of a
@@ -33,6 +34,7 @@ public:
     Mode mode;
 
 private:
+    const ArtImage* artPiece() const;
     void paintTextOverTransparentLabel (juce::Graphics&);
 };
 } // namespace kt
