@@ -15,9 +15,9 @@ const juce::Identifier knobArtProperty ("ktKnobArt");
 constexpr int labelHeight = 18;
 
 // Moves a negative start angle, and the end with it, up by whole turns into [0, 2 pi):
-// the same dial positions without negative angles. One fmod step, in double, so that
-// huge angles cannot stall it; a single turn gives exactly the float sums start + 2 pi
-// and end + 2 pi.
+// the same dial positions without negative angles. One fmod step in double, so huge
+// angles cannot stall it; within two turns the results are bit for bit the float sums
+// of adding 2 pi turn by turn.
 std::pair<float, float> withoutNegativeStart (float start, float end)
 {
     if (! (start < 0.0f))
