@@ -4,8 +4,8 @@
 
 namespace kt
 {
-// A development readout kept in released editors so their layout code stays the same:
-// hidden, silent to screen readers, transparent to clicks, and it shows nothing.
+// A development readout with nothing to show: hidden, not announced to screen readers,
+// transparent to clicks, and it keeps no text.
 class DevReadout : public juce::Component
 {
 public:
