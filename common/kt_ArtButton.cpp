@@ -47,12 +47,11 @@ void ArtButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlight
                                                shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 
     // The owner states the strip's frame count; drawFrame keeps the index inside it.
+    // Lettering that does not decode falls back to the text, so the label never vanishes.
     if (letteringFrame >= 0 && letteringFrames > 0)
         if (const auto* words = skin->art ("words"))
-        {
-            words->drawFrame (g, b, ps, letteringFrame, letteringFrames);
-            return;
-        }
+            if (words->drawFrame (g, b, ps, letteringFrame, letteringFrames))
+                return;
 
     const juce::Rectangle<float> textArea (b.getX() + 0.1f * b.getWidth(), b.getY() + 0.3f * b.getHeight(),
                                            juce::jmax (0.0f, 0.8f * b.getWidth()), juce::jmax (0.0f, 0.4f * b.getHeight()));

@@ -157,6 +157,27 @@ INSTANTIATE_TEST_SUITE_P (Lettering, KitArtButtonLettering,
                                              LetteringCase { "NoWordsArtMeansText", false, 1, 3, -1 }),
                           caseName<LetteringCase>);
 
+// A "words" strip that is present but does not decode must not take the label with it.
+TEST (KitArtButton, UndecodableLetteringShowsTheText)
+{
+    FakeArtTable art;
+    art.png ("button1x_png", support::strip (10, 10, cells (2)));
+    art.add ("words1x_png", juce::MemoryBlock ("not a png", 9));
+    kt::ArtStore store (art.source());
+    const auto skin = store.makeSkin();
+    ASSERT_NE (skin.art ("words"), nullptr);
+
+    kt::ArtButton button ("GO");
+    button.skin = &skin;
+    button.setSize (100, 50);
+    button.setLetteringFrame (1, 3);
+
+    RecordingContext context;
+    juce::Graphics g (context);
+    button.paintButton (g, false, false);
+    EXPECT_EQ (context.only (Drawn::glyph).size(), 2u);
+}
+
 // The text goes through the glyph-sheet routine: here its font path, at 0.4 of the height
 // inside the middle 80 % of the width, dark on a lit button.
 TEST (KitArtButton, TextAreaAndColour)
