@@ -7,6 +7,9 @@
 
 // The Kestrin audio engine: one "charge" parameter, a saved noise seed, and the
 // battery-sag chain. Everything the audio thread touches lives in fixed members.
+// Public are JUCE's overrides, the parameter tree, the values published for the editor
+// and the seed's hand-over; the chain's state is private, as the audio thread writes it
+// without synchronisation.
 class KestrinProcessor : public juce::AudioProcessor
 {
 public:
@@ -93,12 +96,6 @@ public:
         return z ^ (z >> 31);
     }
 
-    void applyCharge (float c) noexcept;
-    void resetSignalState() noexcept;
-    void rekeyChannels() noexcept;
-    void prepareLoudness (double sampleRate) noexcept;
-    void resetLoudness() noexcept;
-
     // The charge 0..1 for a raw "charge" value in percent, clamped; NaN reads as 1.
     static float chargeFromRaw (float raw) noexcept;
     // The K-weighting cascade's coefficients for a sample rate (44.1 kHz when <= 0).
@@ -107,17 +104,14 @@ public:
     // Samples per charge step, crackle window and loudness window.
     static constexpr int stepLength = 32;
 
-    // Whether processBlock runs its AVX2 build (set at load time from the CPU). Both
-    // builds give the same samples; the tests switch it off to show that.
-    static bool useAvx2;
-
     // ---- read by the editor ----
     juce::AudioProcessorValueTreeState apvts;
     std::atomic<float> inputPeak { 0.0f };
     std::atomic<int32_t> blockCounter { 0 };
     std::atomic<bool> cutOutFlag { false };
 
-    // ---- the engine's own ----
+private:
+    // ---- the engine's own: the audio thread writes these without synchronisation ----
     double sampleRate = 44100.0;
     float appliedCharge = 0.7f;
     float envelope = 0.0f;
@@ -166,19 +160,37 @@ public:
     bool fullChargeCleared = false;
     ChannelState channel[2];
 
+public:
+    // ---- read by the editor ----
     std::atomic<float>* chargeParam = nullptr;
+    // ---- the seed's hand-over: a state restore stores it, the next block applies it ----
     std::atomic<uint64_t> seed { 0 };
+
+private:
     uint64_t appliedSeed = 0;
 
+    // Whether processBlock runs its AVX2 build (set at load time from the CPU). Both
+    // builds give the same samples; the tests switch it off to show that.
+    static bool useAvx2;
+
+    void applyCharge (float c) noexcept;
     // applyCharge without the "unchanged" test.
     void deriveChargeValues (float c) noexcept;
+    void resetSignalState() noexcept;
+    void rekeyChannels() noexcept;
+    void prepareLoudness (double sampleRate) noexcept;
+    void resetLoudness() noexcept;
     // Window step of the loudness match, once windowCount has reached a full window.
     void closeLoudnessWindow() noexcept;
 
-private:
     // The per-sample chain over one charge step (at most stepLength samples) of the
     // first numCh channels; returns whether a cut-out burst was active at any sample.
     bool processStep (float* const* channels, int numCh, int start, int length) noexcept;
+
+    // The chain's passes (ProcessorSignalChain.cpp), nested so they reach the state above.
+    struct SignalChain;
+    // The tests' view of the inside (tests/plugin).
+    friend struct KestrinProcessorProbe;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrinProcessor)
 };

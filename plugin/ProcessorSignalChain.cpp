@@ -64,9 +64,26 @@ inline float exactLoad (float env) noexcept
 // A non-finite sample would stick in the followers, the delay line, the DC tracker and
 // the loudness filters until the next reset: the processed path reads it as silence.
 inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+} // namespace
+
+// The step and its two builds, nested in the processor so they reach its state.
+struct KestrinProcessor::SignalChain
+{
+    template <int NumCh>
+    [[gnu::always_inline]] static inline bool stepBody (KestrinProcessor& p, float* const* channels, int start, int length) noexcept;
+
+    template <int NumCh>
+    static bool runStepPortable (KestrinProcessor& p, float* const* channels, int start, int length) noexcept;
+#if defined(__x86_64__) && defined(__GNUC__)
+    template <int NumCh>
+    __attribute__ ((target ("avx2"))) static bool runStepAvx2 (KestrinProcessor& p, float* const* channels, int start, int length) noexcept;
+#endif
+    template <int NumCh>
+    static bool runStep (KestrinProcessor& p, float* const* channels, int start, int length) noexcept;
+};
 
 template <int NumCh>
-[[gnu::always_inline]] inline bool stepBody (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
+[[gnu::always_inline]] inline bool KestrinProcessor::SignalChain::stepBody (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
 {
     // Scratch for one step, on the stack: nothing is allocated.
     float in[2][stepSize] {};
@@ -378,32 +395,31 @@ template <int NumCh>
 // processors that have it. AVX2 alone, without FMA, gives bit-identical results: the
 // same operations in the same order, only more lanes at once.
 template <int NumCh>
-bool runStepPortable (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
+bool KestrinProcessor::SignalChain::runStepPortable (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
 {
     return stepBody<NumCh> (p, channels, start, length);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 template <int NumCh>
-__attribute__ ((target ("avx2"))) bool runStepAvx2 (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
+__attribute__ ((target ("avx2"))) bool KestrinProcessor::SignalChain::runStepAvx2 (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
 {
     return stepBody<NumCh> (p, channels, start, length);
 }
 
 template <int NumCh>
-bool runStep (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
+bool KestrinProcessor::SignalChain::runStep (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
 {
     return KestrinProcessor::useAvx2 ? runStepAvx2<NumCh> (p, channels, start, length)
                                      : runStepPortable<NumCh> (p, channels, start, length);
 }
 #else
 template <int NumCh>
-bool runStep (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
+bool KestrinProcessor::SignalChain::runStep (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
 {
     return runStepPortable<NumCh> (p, channels, start, length);
 }
 #endif
-} // namespace
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // Decided once at load time, so the audio thread only reads a flag.
@@ -419,9 +435,9 @@ bool KestrinProcessor::processStep (float* const* channels, int numCh, int start
 {
     switch (numCh)
     {
-        case 1: return runStep<1> (*this, channels, start, length);
-        case 2: return runStep<2> (*this, channels, start, length);
-        default: return runStep<0> (*this, channels, start, length);
+        case 1: return SignalChain::runStep<1> (*this, channels, start, length);
+        case 2: return SignalChain::runStep<2> (*this, channels, start, length);
+        default: return SignalChain::runStep<0> (*this, channels, start, length);
     }
 }
 

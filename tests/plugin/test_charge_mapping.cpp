@@ -1,5 +1,6 @@
 // Charge mapping, the 30 ms ramp, preparation and the charge steps of processBlock.
 
+#include "KestrinProcessorProbe.h"
 #include "PluginProcessor.h"
 #include "SignalChainRig.h"
 
@@ -29,6 +30,7 @@ class ChargeMapping : public ::testing::Test
 protected:
     void SetUp() override { rig::prepared (p, 44100.0, 100.0f); }
     KestrinProcessor p;
+    KestrinProcessorProbe inside { p };
 };
 
 TEST_F (ChargeMapping, DerivedValuesFollowTheCharge)
@@ -46,42 +48,42 @@ TEST_F (ChargeMapping, DerivedValuesFollowTheCharge)
     };
     for (const auto& c : cases)
     {
-        p.applyCharge (c.before);
-        p.applyCharge (c.charge);
+        inside.applyCharge (c.before);
+        inside.applyCharge (c.charge);
         const auto& e = c.expected;
         SCOPED_TRACE (c.name);
-        EXPECT_FLOAT_EQ (p.depletion, e.depletion);
-        EXPECT_FLOAT_EQ (p.sagDb, e.sagDb);
-        EXPECT_FLOAT_EQ (p.breakupShape, e.breakupShape);
-        EXPECT_FLOAT_EQ (p.noiseLevel, e.noiseLevel);
-        EXPECT_FLOAT_EQ (p.crackle, e.crackle);
-        EXPECT_NEAR (p.crackleDuck, e.crackleDuck, 1e-6f);
-        EXPECT_FLOAT_EQ (p.crackleLevel, e.crackleLevel);
-        EXPECT_FLOAT_EQ (p.alive, e.alive);
-        EXPECT_FALSE (std::isnan (p.appliedCharge));
+        EXPECT_FLOAT_EQ (inside.depletion, e.depletion);
+        EXPECT_FLOAT_EQ (inside.sagDb, e.sagDb);
+        EXPECT_FLOAT_EQ (inside.breakupShape, e.breakupShape);
+        EXPECT_FLOAT_EQ (inside.noiseLevel, e.noiseLevel);
+        EXPECT_FLOAT_EQ (inside.crackle, e.crackle);
+        EXPECT_NEAR (inside.crackleDuck, e.crackleDuck, 1e-6f);
+        EXPECT_FLOAT_EQ (inside.crackleLevel, e.crackleLevel);
+        EXPECT_FLOAT_EQ (inside.alive, e.alive);
+        EXPECT_FALSE (std::isnan (inside.appliedCharge));
     }
 }
 
 TEST_F (ChargeMapping, CrackleCrossesTheBurstThresholdNear35Percent)
 {
-    p.applyCharge (0.354f);
-    EXPECT_LT (p.crackle, 0.55f);
-    p.applyCharge (0.352f);
-    EXPECT_GT (p.crackle, 0.55f);
+    inside.applyCharge (0.354f);
+    EXPECT_LT (inside.crackle, 0.55f);
+    inside.applyCharge (0.352f);
+    EXPECT_GT (inside.crackle, 0.55f);
 }
 
 TEST_F (ChargeMapping, UnchangedChargeRecomputesNothingButPreparationDoes)
 {
-    p.applyCharge (0.5f);
-    EXPECT_FLOAT_EQ (p.cutOutChance, static_cast<float> (96.0 / 44100.0));
-    p.sampleRate = 96000.0;
-    p.applyCharge (0.5f);
-    EXPECT_FLOAT_EQ (p.cutOutChance, static_cast<float> (96.0 / 44100.0));
+    inside.applyCharge (0.5f);
+    EXPECT_FLOAT_EQ (inside.cutOutChance, static_cast<float> (96.0 / 44100.0));
+    inside.sampleRate = 96000.0;
+    inside.applyCharge (0.5f);
+    EXPECT_FLOAT_EQ (inside.cutOutChance, static_cast<float> (96.0 / 44100.0));
 
     rig::setCharge (p, 50.0f);
     p.prepareToPlay (96000.0, 256);
-    EXPECT_FLOAT_EQ (p.cutOutChance, static_cast<float> (96.0 / 96000.0));
-    EXPECT_FLOAT_EQ (p.cutOutMaxLength, static_cast<float> (96000.0 * static_cast<double> (0.025f)));
+    EXPECT_FLOAT_EQ (inside.cutOutChance, static_cast<float> (96.0 / 96000.0));
+    EXPECT_FLOAT_EQ (inside.cutOutMaxLength, static_cast<float> (96000.0 * static_cast<double> (0.025f)));
 }
 
 struct RateCase
@@ -97,41 +99,45 @@ TEST (Preparation, RateDependentValues)
     for (const auto& c : cases)
     {
         KestrinProcessor p;
+        KestrinProcessorProbe inside { p };
         rig::prepared (p, c.rate, 100.0f);
         SCOPED_TRACE (c.rate);
-        EXPECT_FLOAT_EQ (p.maxDroop, c.maxDroop);
-        EXPECT_EQ (p.chargeSmoothed.stepsToTarget, c.steps);
-        EXPECT_NEAR (p.dcCoeff, 1.0 - std::exp (-10.0 * M_PI / c.rate), 1e-9);
-        EXPECT_NEAR (p.attackCoeff, 1.0 - std::exp (-1.0 / (0.006 * c.rate)), 1e-7);
-        EXPECT_NEAR (p.releaseCoeff, 1.0 - std::exp (-1.0 / (0.09 * c.rate)), 1e-7);
-        EXPECT_DOUBLE_EQ (p.loudnessRate, c.rate);
+        EXPECT_FLOAT_EQ (inside.maxDroop, c.maxDroop);
+        EXPECT_EQ (inside.chargeSmoothed.stepsToTarget, c.steps);
+        EXPECT_NEAR (inside.dcCoeff, 1.0 - std::exp (-10.0 * M_PI / c.rate), 1e-9);
+        EXPECT_NEAR (inside.attackCoeff, 1.0 - std::exp (-1.0 / (0.006 * c.rate)), 1e-7);
+        EXPECT_NEAR (inside.releaseCoeff, 1.0 - std::exp (-1.0 / (0.09 * c.rate)), 1e-7);
+        EXPECT_DOUBLE_EQ (inside.loudnessRate, c.rate);
     }
     KestrinProcessor p;
+    KestrinProcessorProbe inside { p };
     rig::prepared (p, 44100.0, 100.0f);
-    EXPECT_NEAR (p.dcCoeff, 0.000712, 1e-6);
+    EXPECT_NEAR (inside.dcCoeff, 0.000712, 1e-6);
 }
 
 TEST (Preparation, StartsAtRestAtTheParameter)
 {
     KestrinProcessor p;
+    KestrinProcessorProbe inside { p };
     rig::prepared (p, 44100.0, 40.0f);
-    EXPECT_FLOAT_EQ (p.chargeSmoothed.current, 0.4f);
-    EXPECT_FLOAT_EQ (p.chargeSmoothed.target, 0.4f);
-    EXPECT_FALSE (p.chargeSmoothed.isRamping());
-    EXPECT_FLOAT_EQ (p.appliedCharge, 0.4f);
-    EXPECT_FALSE (p.fullChargeCleared);
-    EXPECT_EQ (p.crackleRng, 0x4B657374u);
-    EXPECT_EQ (p.outputGain, 1.0);
+    EXPECT_FLOAT_EQ (inside.chargeSmoothed.current, 0.4f);
+    EXPECT_FLOAT_EQ (inside.chargeSmoothed.target, 0.4f);
+    EXPECT_FALSE (inside.chargeSmoothed.isRamping());
+    EXPECT_FLOAT_EQ (inside.appliedCharge, 0.4f);
+    EXPECT_FALSE (inside.fullChargeCleared);
+    EXPECT_EQ (inside.crackleRng, 0x4B657374u);
+    EXPECT_EQ (inside.outputGain, 1.0);
 }
 
 TEST (Preparation, UnusableRateKeepsTheChainFiniteAndSilent)
 {
     KestrinProcessor p;
+    KestrinProcessorProbe inside { p };
     rig::setCharge (p, 20.0f);
     p.prepareToPlay (0.0, 512);
-    EXPECT_EQ (p.attackCoeff, 1.0f);
-    EXPECT_EQ (p.loudnessRate, 44100.0);
-    EXPECT_EQ (p.chargeSmoothed.stepsToTarget, 0);
+    EXPECT_EQ (inside.attackCoeff, 1.0f);
+    EXPECT_EQ (inside.loudnessRate, 44100.0);
+    EXPECT_EQ (inside.chargeSmoothed.stepsToTarget, 0);
     std::vector<float> left (4096, 0.0f), right = left;
     rig::runBlocks (p, left, right, { 512 });
     for (float v : left)
@@ -181,18 +187,20 @@ TEST (Ramp, SkipPastTheEndLandsOnTheTarget)
 TEST (ChargeSteps, RampAdvancesExactlyTheBlockAndHoldsTheFastLoudness)
 {
     KestrinProcessor p;
+    KestrinProcessorProbe inside { p };
     rig::prepared (p, 44100.0, 100.0f);
     rig::setCharge (p, 50.0f);
     std::vector<float> left (100, 0.1f), right = left;
     rig::runBlocks (p, left, right, { 100 });
-    EXPECT_EQ (p.chargeSmoothed.countdown, 1323 - 100);
-    EXPECT_FLOAT_EQ (p.appliedCharge, p.chargeSmoothed.current);
-    EXPECT_EQ (p.fastHold, 22050); // set again by the step at sample 96, after the last window
+    EXPECT_EQ (inside.chargeSmoothed.countdown, 1323 - 100);
+    EXPECT_FLOAT_EQ (inside.appliedCharge, inside.chargeSmoothed.current);
+    EXPECT_EQ (inside.fastHold, 22050); // set again by the step at sample 96, after the last window
 }
 
 TEST (ChargeSteps, EmptyBlockSetsTheTargetOnly)
 {
     KestrinProcessor p;
+    KestrinProcessorProbe inside { p };
     rig::prepared (p, 44100.0, 100.0f);
     rig::setCharge (p, 50.0f);
     juce::AudioBuffer<float> empty (2, 0);
@@ -200,34 +208,35 @@ TEST (ChargeSteps, EmptyBlockSetsTheTargetOnly)
     const auto before = p.blockCounter.load();
     p.processBlock (empty, midi);
     EXPECT_EQ (p.blockCounter.load(), before + 1);
-    EXPECT_FLOAT_EQ (p.chargeSmoothed.target, 0.5f);
-    EXPECT_EQ (p.chargeSmoothed.countdown, 1323);
-    EXPECT_FALSE (p.fullChargeCleared);
-    EXPECT_EQ (p.appliedCharge, 1.0f);
+    EXPECT_FLOAT_EQ (inside.chargeSmoothed.target, 0.5f);
+    EXPECT_EQ (inside.chargeSmoothed.countdown, 1323);
+    EXPECT_FALSE (inside.fullChargeCleared);
+    EXPECT_EQ (inside.appliedCharge, 1.0f);
 }
 
 TEST (ChargeSteps, ReturningToFullResetsOnceThenPassesThrough)
 {
     KestrinProcessor p;
+    KestrinProcessorProbe inside { p };
     rig::prepared (p, 44100.0, 40.0f);
     auto m = rig::musicLike (44100.0, 1.0);
     rig::runBlocks (p, m.left, m.right, { 512 });
-    ASSERT_GT (p.envelope, 0.0f);
+    ASSERT_GT (inside.envelope, 0.0f);
 
     rig::setCharge (p, 100.0f);
     auto ramp = rig::musicLike (44100.0, 1536.5 / 44100.0); // three blocks; the ramp ends in the third
     rig::runBlocks (p, ramp.left, ramp.right, { 512 });
-    ASSERT_FALSE (p.chargeSmoothed.isRamping());
-    EXPECT_GT (p.envelope, 0.0f) << "the block the ramp ends in is still processed";
+    ASSERT_FALSE (inside.chargeSmoothed.isRamping());
+    EXPECT_GT (inside.envelope, 0.0f) << "the block the ramp ends in is still processed";
 
     auto pass = rig::musicLike (44100.0, 0.05);
     const auto in = pass.left;
     rig::runBlocks (p, pass.left, pass.right, { 512 });
     EXPECT_EQ (pass.left, in);
-    EXPECT_TRUE (p.fullChargeCleared);
-    EXPECT_EQ (p.envelope, 0.0f);
-    EXPECT_EQ (p.outputGain, 1.0);
-    EXPECT_EQ (p.elapsed, 0.0);
-    EXPECT_EQ (p.channel[0].sampleIndex, 0u);
+    EXPECT_TRUE (inside.fullChargeCleared);
+    EXPECT_EQ (inside.envelope, 0.0f);
+    EXPECT_EQ (inside.outputGain, 1.0);
+    EXPECT_EQ (inside.elapsed, 0.0);
+    EXPECT_EQ (inside.channel[0].sampleIndex, 0u);
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The loudness match: K-weighting against BS.1770 and libebur128, the window step, and
 // the whole chain's output loudness against its input's.
 
+#include "KestrinProcessorProbe.h"
 #include "PluginProcessor.h"
 #include "SignalChainRig.h"
 
@@ -117,14 +118,15 @@ protected:
     {
         for (int w = 0; w < windows; ++w)
         {
-            p.windowCount = 32;
-            p.refSum = refMean * 32.0;
-            p.wetSum = wetMean * 32.0;
-            p.closeLoudnessWindow();
+            inside.windowCount = 32;
+            inside.refSum = refMean * 32.0;
+            inside.wetSum = wetMean * 32.0;
+            inside.closeLoudnessWindow();
         }
     }
 
     KestrinProcessor p;
+    KestrinProcessorProbe inside { p };
 };
 
 TEST_F (LoudnessWindow, TargetsFollowThePowerRatioWithinThreeDecibels)
@@ -138,49 +140,49 @@ TEST_F (LoudnessWindow, TargetsFollowThePowerRatioWithinThreeDecibels)
     };
     for (const auto& c : cases)
     {
-        p.resetLoudness();
+        inside.resetLoudness();
         feed (0.01, 0.01 * c.wetOverRef, 44100 * 30 / 32);
-        EXPECT_NEAR (p.gainTarget, c.target, 1e-6) << c.name;
+        EXPECT_NEAR (inside.gainTarget, c.target, 1e-6) << c.name;
     }
 }
 
 TEST_F (LoudnessWindow, EasesInFromTheFirstWindow)
 {
-    p.resetLoudness();
+    inside.resetLoudness();
     feed (0.01, 0.0025, 1);
-    const double dB = 10.0 * std::log10 (p.refPower[1] / p.wetPower[1]);
+    const double dB = 10.0 * std::log10 (inside.refPower[1] / inside.wetPower[1]);
     EXPECT_GT (dB, 3.0);
-    EXPECT_NEAR (p.gainTarget, std::pow (10.0, (1.0 - std::exp (-32.0 / 44100.0)) * 3.0 / 20.0), 1e-12);
-    EXPECT_NEAR (p.elapsed, 32.0 / 44100.0, 1e-15);
+    EXPECT_NEAR (inside.gainTarget, std::pow (10.0, (1.0 - std::exp (-32.0 / 44100.0)) * 3.0 / 20.0), 1e-12);
+    EXPECT_NEAR (inside.elapsed, 32.0 / 44100.0, 1e-15);
 }
 
 TEST_F (LoudnessWindow, SilenceChangesNothingButTheCounters)
 {
-    p.resetLoudness();
+    inside.resetLoudness();
     feed (0.01, 0.005, 2000);
-    const double target = p.gainTarget, elapsed = p.elapsed, ref = p.refPower[1], wet = p.wetPower[1];
-    p.fastHold = 100;
+    const double target = inside.gainTarget, elapsed = inside.elapsed, ref = inside.refPower[1], wet = inside.wetPower[1];
+    inside.fastHold = 100;
     feed (1e-9, 0.0, 3000);
-    EXPECT_EQ (p.gainTarget, target);
-    EXPECT_EQ (p.elapsed, elapsed);
-    EXPECT_EQ (p.refPower[1], ref);
-    EXPECT_EQ (p.wetPower[1], wet);
-    EXPECT_EQ (p.windowCount, 0);
-    EXPECT_LE (p.fastHold, 0);
+    EXPECT_EQ (inside.gainTarget, target);
+    EXPECT_EQ (inside.elapsed, elapsed);
+    EXPECT_EQ (inside.refPower[1], ref);
+    EXPECT_EQ (inside.wetPower[1], wet);
+    EXPECT_EQ (inside.windowCount, 0);
+    EXPECT_LE (inside.fastHold, 0);
 }
 
 TEST_F (LoudnessWindow, FastHoldSwitchesToTheShortTimeConstant)
 {
     for (bool fast : { false, true })
     {
-        p.resetLoudness();
-        p.fastHold = fast ? 22050 : 0;
+        inside.resetLoudness();
+        inside.fastHold = fast ? 22050 : 0;
         feed (0.01, 0.01, 1);
-        EXPECT_NEAR (p.refPower[0], 0.01 * (fast ? p.fastCoeff : p.slowCoeff), 1e-15) << fast;
+        EXPECT_NEAR (inside.refPower[0], 0.01 * (fast ? inside.fastCoeff : inside.slowCoeff), 1e-15) << fast;
     }
-    EXPECT_NEAR (p.fastCoeff, 1.0 - std::exp (-32.0 / 11025.0), 1e-15);
-    EXPECT_NEAR (p.slowCoeff, 1.0 - std::exp (-32.0 / 44100.0), 1e-15);
-    EXPECT_NEAR (p.gainCoeff, 1.0 - std::exp (-1.0 / 2205.0), 1e-15);
+    EXPECT_NEAR (inside.fastCoeff, 1.0 - std::exp (-32.0 / 11025.0), 1e-15);
+    EXPECT_NEAR (inside.slowCoeff, 1.0 - std::exp (-32.0 / 44100.0), 1e-15);
+    EXPECT_NEAR (inside.gainCoeff, 1.0 - std::exp (-1.0 / 2205.0), 1e-15);
 }
 
 TEST (LoudnessMatch, OutputLoudnessFollowsTheInput)
@@ -189,6 +191,7 @@ TEST (LoudnessMatch, OutputLoudnessFollowsTheInput)
     for (float charge : { 80.0f, 50.0f, 20.0f })
     {
         KestrinProcessor p;
+        KestrinProcessorProbe inside { p };
         rig::prepared (p, rate, charge);
         // Steady material: a shallow swell, so the meter's gating sees one level.
         auto m = rig::musicLike (rate, 15.0, 21u, 0.6f, 0.1);

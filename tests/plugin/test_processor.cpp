@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace
 {
 using Set = juce::AudioChannelSet;
@@ -108,6 +110,52 @@ TEST (ProcessorConstruction, StateHoldsASeedAndNoPointerToEditors)
     EXPECT_EQ (p.inputPeak.load(), 0.0f);
     EXPECT_EQ (p.blockCounter.load(), 0);
     EXPECT_FALSE (p.cutOutFlag.load());
+}
+
+// Whether code outside the engine (the editor, the wrappers) can name a member: access
+// is checked in the substitution, so a private member reads as absent.
+#define KESTRIN_REACHABLE(member)                                                              \
+    template <typename T, typename = void>                                                     \
+    struct reaches_##member : std::false_type                                                  \
+    {                                                                                          \
+    };                                                                                         \
+    template <typename T>                                                                      \
+    struct reaches_##member<T, std::void_t<decltype (&T::member)>> : std::true_type            \
+    {                                                                                          \
+    };
+KESTRIN_REACHABLE (apvts)
+KESTRIN_REACHABLE (inputPeak)
+KESTRIN_REACHABLE (blockCounter)
+KESTRIN_REACHABLE (cutOutFlag)
+KESTRIN_REACHABLE (chargeParam)
+KESTRIN_REACHABLE (seed)
+KESTRIN_REACHABLE (envelope)
+KESTRIN_REACHABLE (outputGain)
+KESTRIN_REACHABLE (chargeSmoothed)
+KESTRIN_REACHABLE (channel)
+KESTRIN_REACHABLE (appliedSeed)
+KESTRIN_REACHABLE (useAvx2)
+KESTRIN_REACHABLE (applyCharge)
+KESTRIN_REACHABLE (closeLoudnessWindow)
+#undef KESTRIN_REACHABLE
+
+TEST (ProcessorSurface, OnlyTheParameterTreePublishedValuesAndSeedArePublic)
+{
+    EXPECT_TRUE (reaches_apvts<KestrinProcessor>::value);
+    EXPECT_TRUE (reaches_inputPeak<KestrinProcessor>::value);
+    EXPECT_TRUE (reaches_blockCounter<KestrinProcessor>::value);
+    EXPECT_TRUE (reaches_cutOutFlag<KestrinProcessor>::value);
+    EXPECT_TRUE (reaches_chargeParam<KestrinProcessor>::value);
+    EXPECT_TRUE (reaches_seed<KestrinProcessor>::value);
+
+    EXPECT_FALSE (reaches_envelope<KestrinProcessor>::value);
+    EXPECT_FALSE (reaches_outputGain<KestrinProcessor>::value);
+    EXPECT_FALSE (reaches_chargeSmoothed<KestrinProcessor>::value);
+    EXPECT_FALSE (reaches_channel<KestrinProcessor>::value);
+    EXPECT_FALSE (reaches_appliedSeed<KestrinProcessor>::value);
+    EXPECT_FALSE (reaches_useAvx2<KestrinProcessor>::value);
+    EXPECT_FALSE (reaches_applyCharge<KestrinProcessor>::value);
+    EXPECT_FALSE (reaches_closeLoudnessWindow<KestrinProcessor>::value);
 }
 
 TEST (ProcessorConstruction, FactoryMakesAKestrin)

@@ -1,6 +1,7 @@
 // The battery-sag chain: pass-through, zeros and silence, block partitions, seeds,
 // bursts, droop, hostile input and agreement with the plain model.
 
+#include "KestrinProcessorProbe.h"
 #include "PluginProcessor.h"
 #include "ReferenceChain.h"
 #include "SignalChainRig.h"
@@ -164,6 +165,7 @@ TEST (CutOut, BurstsOnlyWhenCrackleAndLoadAllowAndLastWholeWindows)
     for (const auto& c : cases)
     {
         KestrinProcessor p;
+        KestrinProcessorProbe inside { p };
         rig::prepared (p, 44100.0, c.charge);
         auto m = rig::musicLike (44100.0, 8.0, 3u, c.gain);
         juce::MidiBuffer midi;
@@ -175,7 +177,7 @@ TEST (CutOut, BurstsOnlyWhenCrackleAndLoadAllowAndLastWholeWindows)
             juce::AudioBuffer<float> one (chans, 2, 1);
             p.processBlock (one, midi);
             flagged = p.cutOutFlag.exchange (false) || flagged;
-            if (p.cutOutRemaining > 0)
+            if (inside.cutOutRemaining > 0)
                 ++run;
             else if (run > 0)
             {
@@ -196,8 +198,9 @@ TEST (Droop, StaysWithinItsRangeAndTheLine)
     for (const auto& c : cases)
     {
         KestrinProcessor p;
+        KestrinProcessorProbe inside { p };
         rig::prepared (p, c.rate, 0.0f);
-        EXPECT_NEAR (p.maxDroop, c.maxDroop, 1e-3f) << c.rate;
+        EXPECT_NEAR (inside.maxDroop, c.maxDroop, 1e-3f) << c.rate;
         auto m = rig::musicLike (c.rate, 1.5, 5u, 1.0f);
         float highest = 0.0f;
         juce::MidiBuffer midi;
@@ -206,9 +209,9 @@ TEST (Droop, StaysWithinItsRangeAndTheLine)
             float* chans[2] = { &m.left[pos], &m.right[pos] };
             juce::AudioBuffer<float> block (chans, 2, static_cast<int> (std::min<size_t> (16, m.left.size() - pos)));
             p.processBlock (block, midi);
-            ASSERT_GE (p.droop, 0.0f);
-            ASSERT_LE (p.droop, p.maxDroop);
-            highest = std::max (highest, p.droop);
+            ASSERT_GE (inside.droop, 0.0f);
+            ASSERT_LE (inside.droop, inside.maxDroop);
+            highest = std::max (highest, inside.droop);
         }
         EXPECT_GT (highest, 0.5f * c.maxDroop) << c.rate;
     }
@@ -217,13 +220,14 @@ TEST (Droop, StaysWithinItsRangeAndTheLine)
 TEST (Droop, ZeroOnceItAndItsTargetFade)
 {
     KestrinProcessor p;
+    KestrinProcessorProbe inside { p };
     rig::prepared (p, 44100.0, 20.0f);
     auto m = rig::musicLike (44100.0, 1.0);
     rig::runBlocks (p, m.left, m.right, { 512 });
-    ASSERT_GT (p.droop, 0.0f);
+    ASSERT_GT (inside.droop, 0.0f);
     std::vector<float> left (44100 * 3, 0.0f), right = left;
     rig::runBlocks (p, left, right, { 512 });
-    EXPECT_EQ (p.droop, 0.0f);
+    EXPECT_EQ (inside.droop, 0.0f);
 }
 
 TEST (HostileInput, NonFiniteSamplesAreReadAsSilenceAndTheChainRecovers)
@@ -231,6 +235,7 @@ TEST (HostileInput, NonFiniteSamplesAreReadAsSilenceAndTheChainRecovers)
     for (float charge : { 90.0f, 50.0f, 10.0f })
     {
         KestrinProcessor p;
+        KestrinProcessorProbe inside { p };
         rig::prepared (p, 48000.0, charge);
         auto m = rig::musicLike (48000.0, 2.0);
         for (size_t i : { 1000u, 1001u, 30000u, 30001u, 30002u })
@@ -246,16 +251,17 @@ TEST (HostileInput, NonFiniteSamplesAreReadAsSilenceAndTheChainRecovers)
                 tail += static_cast<double> (m.left[i]) * m.left[i];
         }
         EXPECT_GT (tail, 1.0) << "output stayed silent";
-        EXPECT_TRUE (std::isfinite (p.gainTarget) && std::isfinite (p.channel[0].dc));
+        EXPECT_TRUE (std::isfinite (inside.gainTarget) && std::isfinite (inside.channel[0].dc));
     }
 }
 
 TEST (HostileInput, NanChargeReadsAsFullCharge)
 {
     KestrinProcessor p;
+    KestrinProcessorProbe inside { p };
     rig::prepared (p, 48000.0, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ (p.appliedCharge, 1.0f);
-    EXPECT_EQ (p.chargeSmoothed.current, 1.0f);
+    EXPECT_EQ (inside.appliedCharge, 1.0f);
+    EXPECT_EQ (inside.chargeSmoothed.current, 1.0f);
     auto left = hostileInput (4096), right = left;
     const auto in = left;
     rig::runBlocks (p, left, right, { 512 });
@@ -267,9 +273,9 @@ TEST (HostileInput, NanChargeReadsAsFullCharge)
     rig::runBlocks (p, m.left, m.right, { 512 });
     rig::setCharge (p, std::numeric_limits<float>::quiet_NaN());
     rig::runBlocks (p, m.left, m.right, { 512 });
-    EXPECT_FALSE (p.chargeSmoothed.isRamping());
-    EXPECT_EQ (p.chargeSmoothed.target, 1.0f);
-    EXPECT_EQ (p.appliedCharge, 1.0f);
+    EXPECT_FALSE (inside.chargeSmoothed.isRamping());
+    EXPECT_EQ (inside.chargeSmoothed.target, 1.0f);
+    EXPECT_EQ (inside.appliedCharge, 1.0f);
     left = in;
     rig::runBlocks (p, left, right, { 512 });
     EXPECT_TRUE (sameBits (left, in));
@@ -277,13 +283,13 @@ TEST (HostileInput, NanChargeReadsAsFullCharge)
 
 TEST (VectorBuilds, PortableAndAvx2GiveTheSameSamples)
 {
-    if (! KestrinProcessor::useAvx2)
+    if (! KestrinProcessorProbe::useAvx2())
         GTEST_SKIP() << "no AVX2 on this processor";
     const auto m = rig::musicLike (48000.0, 2.0);
     std::vector<float> out[2];
     for (bool avx2 : { true, false })
     {
-        KestrinProcessor::useAvx2 = avx2;
+        KestrinProcessorProbe::useAvx2() = avx2;
         KestrinProcessor p;
         p.seed.store (5);
         rig::prepared (p, 48000.0, 100.0f);
@@ -296,7 +302,7 @@ TEST (VectorBuilds, PortableAndAvx2GiveTheSameSamples)
             out[avx2 ? 0 : 1].insert (out[avx2 ? 0 : 1].end(), l.begin(), l.end());
         }
     }
-    KestrinProcessor::useAvx2 = true;
+    KestrinProcessorProbe::useAvx2() = true;
     EXPECT_TRUE (sameBits (out[0], out[1]));
 }
 
@@ -351,6 +357,7 @@ TEST_P (AgainstReference, StaysWithinTolerance)
     auto refL = m.left, refR = m.right;
 
     KestrinProcessor p;
+    KestrinProcessorProbe inside { p };
     p.seed.store (seed);
     rig::prepared (p, c.rate, c.charges[0], c.channels);
     reference::Chain model;
@@ -377,7 +384,7 @@ TEST_P (AgainstReference, StaysWithinTolerance)
         for (int ch = 0; ch < c.channels; ++ch)
             for (size_t i = 0; i < len; ++i)
                 worst = std::max (worst, static_cast<double> (std::abs (e[ch][i] - r[ch][i])));
-        ASSERT_EQ (p.cutOutRemaining, model.remaining) << "bursts diverged at sample " << pos;
+        ASSERT_EQ (inside.cutOutRemaining, model.remaining) << "bursts diverged at sample " << pos;
         pos += len;
     }
     EXPECT_LE (worst, 1.0e-5);

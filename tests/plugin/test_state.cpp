@@ -1,3 +1,4 @@
+#include "KestrinProcessorProbe.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -210,19 +211,20 @@ TEST (StateSeed, Mix64IsSplitMix)
 TEST (StateSeed, RestoredSeedRekeysAtTheNextBlock)
 {
     KestrinProcessor p;
+    KestrinProcessorProbe inside { p };
     p.prepareToPlay (48000.0, 64);
     restore (p, makeBlob (stateXml (" noiseSeed=\"1234\"")));
-    EXPECT_NE (p.appliedSeed, 1234u); // not before the audio thread picks it up
-    p.channel[0].delay[10] = 0.5f;
-    p.channel[0].sampleIndex = 99;
+    EXPECT_NE (inside.appliedSeed, 1234u); // not before the audio thread picks it up
+    inside.channel[0].delay[10] = 0.5f;
+    inside.channel[0].sampleIndex = 99;
 
     juce::AudioBuffer<float> buffer (2, 0);
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
-    EXPECT_EQ (p.appliedSeed, 1234u);
-    EXPECT_EQ (p.channel[0].noiseKey, KestrinProcessor::mix64 (1234u + 0x6229CBF85F7A843Cull));
-    EXPECT_EQ (p.channel[1].noiseKey, KestrinProcessor::mix64 (1234u + 0x33DF162B310D713Full));
-    EXPECT_EQ (p.channel[0].delay[10], 0.0f);
-    EXPECT_EQ (p.channel[0].sampleIndex, 0u);
+    EXPECT_EQ (inside.appliedSeed, 1234u);
+    EXPECT_EQ (inside.channel[0].noiseKey, KestrinProcessor::mix64 (1234u + 0x6229CBF85F7A843Cull));
+    EXPECT_EQ (inside.channel[1].noiseKey, KestrinProcessor::mix64 (1234u + 0x33DF162B310D713Full));
+    EXPECT_EQ (inside.channel[0].delay[10], 0.0f);
+    EXPECT_EQ (inside.channel[0].sampleIndex, 0u);
 }
 } // namespace
