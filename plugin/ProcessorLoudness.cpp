@@ -3,8 +3,15 @@
 #include <cmath>
 
 // The loudness match: BS.1770 K-weighting of the dry reference and of the processed
-// signal, their mean power per 32-sample window smoothed in two stages, and an output
-// gain that pulls the processed loudness toward the reference by at most 3 dB.
+// signal, their mean power per window of stepLength samples smoothed in two stages,
+// and an output gain that pulls the processed loudness toward the reference by at most
+// 3 dB.
+
+namespace
+{
+// Samples per loudness window: the chain's step.
+constexpr double windowLength = KestrinProcessor::stepLength;
+} // namespace
 
 KestrinProcessor::KFilter KestrinProcessor::kWeighting (double rate) noexcept
 {
@@ -53,8 +60,8 @@ void KestrinProcessor::prepareLoudness (double rate) noexcept
             bank[ch] = coefficients;
 
     loudnessRate = rate > 0.0 ? rate : 44100.0;
-    slowCoeff = -std::expm1 (-32.0 / loudnessRate);
-    fastCoeff = -std::expm1 (-32.0 / (0.25 * loudnessRate));
+    slowCoeff = -std::expm1 (-windowLength / loudnessRate);
+    fastCoeff = -std::expm1 (-windowLength / (0.25 * loudnessRate));
     gainCoeff = -std::expm1 (-1.0 / (0.05 * loudnessRate));
 
     resetLoudness();
@@ -103,5 +110,5 @@ void KestrinProcessor::closeLoudnessWindow() noexcept
     refSum = 0.0;
     wetSum = 0.0;
     if (fastHold > 0)
-        fastHold -= 32;
+        fastHold -= stepLength;
 }

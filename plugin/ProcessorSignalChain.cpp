@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-// The battery-sag chain. processBlock walks the block in charge steps of 32 samples;
-// each step runs the per-sample chain as a few passes over the step's samples: the
-// recursive parts (followers, crackle generator, droop and delay line, DC trackers,
+// The battery-sag chain. processBlock walks the block in charge steps of stepLength
+// samples; each step runs the per-sample chain as a few passes over the step's samples:
+// the recursive parts (followers, crackle generator, droop and delay line, DC trackers,
 // loudness filters) stay scalar loops in sample order, while the costly shaping maths
 // (dB conversions, tanh, makeup) runs in loops without dependencies between samples,
 // which the compiler vectorises. The arithmetic is that of the sample-by-sample chain
@@ -126,7 +126,7 @@ template <int NumCh>
             envelope = level > envelope ? rising : falling;
             env[i] = envelope;
 
-            if (++tick > 31)
+            if (++tick >= stepSize)
             {
                 tick = 0;
                 const uint32_t r1 = xorshift (rng);
@@ -135,7 +135,7 @@ template <int NumCh>
                 wobbleTarget = uniform (r1) * 2.0f - 1.0f;
 
                 if (remaining > 0)
-                    remaining -= 32;
+                    remaining -= stepSize;
                 else if (crackle > 0.55f && burstScale * exactLoad (envelope) > uniform (r2))
                 {
                     const uint32_t r3 = xorshift (r2);
@@ -344,7 +344,7 @@ template <int NumCh>
             for (int ch = 0; ch < NumCh; ++ch)
                 channels[ch][start + i] = static_cast<float> (static_cast<double> (wet[ch]) * outputGain);
 
-            if (++windowCount > 31)
+            if (++windowCount >= stepSize)
             {
                 p.refSum = refSum;
                 p.wetSum = wetSum;
