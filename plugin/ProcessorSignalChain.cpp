@@ -5,6 +5,7 @@
 
 #include "FastMath.h"
 #include "PluginProcessor.h"
+#include "SignalLoad.h"
 
 #include <cmath>
 
@@ -20,6 +21,7 @@
 // load, which places cut-out bursts and sets the droop, is exact (see exactLoad).
 
 namespace fm = kestrin::fastmath;
+using kestrin::exactLoad;
 
 namespace
 {
@@ -39,27 +41,6 @@ inline uint32_t xorshift (uint32_t x) noexcept
 using Lanes = double __attribute__ ((vector_size (32)));
 
 inline float uniform (uint32_t r) noexcept { return static_cast<float> (r >> 8) * 5.9604645e-8f; }
-
-// The load of a sample for an envelope value, with libm's log10 and in exactly the
-// form the chain is checked against. This is the one libm call kept per sample: the
-// load decides where cut-out bursts start (a float compared with a random threshold)
-// and sets the droop, a delay of up to hundreds of samples that magnifies any error,
-// so every value derived from it must match bit for bit.
-inline float exactLoad (float env) noexcept
-{
-    // Well away from the two ends of the load range the result is known without the
-    // call: below 0.0316 (-30.006 dBFS) the load is 0, above 0.502 (-5.99 dBFS) it is 1;
-    // the margins dwarf any rounding of log10.
-    if (! (env > 0.0316f))
-        return 0.0f;
-    if (env > 0.502f)
-        return 1.0f;
-    const float level = 20.0f * std::log10 (env);
-    if (! (level > -30.0f))
-        return 0.0f;
-    const float load = (level + 30.0f) * 0.041666668f;
-    return load > 1.0f ? 1.0f : load;
-}
 
 // A non-finite sample would stick in the followers, the delay line, the DC tracker and
 // the loudness filters until the next reset: the processed path reads it as silence.

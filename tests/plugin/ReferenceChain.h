@@ -30,6 +30,17 @@ inline float uniform (uint32_t r) { return static_cast<float> (r >> 8) * std::ld
 inline float dbToGain (float db) { return db <= -100.0f ? 0.0f : std::pow (10.0f, 0.05f * db); }
 inline float clampf (float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// The load for an envelope value: 0 at -30 dBFS and below, 1 at -6 dBFS and above.
+inline float load (float envelope)
+{
+    if (! (envelope > 0))
+        return 0;
+    const float L = 20.0f * std::log10 (envelope);
+    if (! (L > -30.0f))
+        return 0;
+    return std::min ((L + 30.0f) * 0.041666668f, 1.0f);
+}
+
 struct Biquad
 {
     double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, s1 = 0, s2 = 0;
@@ -135,22 +146,8 @@ public:
             envelope += (level - envelope) * (level > envelope ? attack : release);
 
             // load and depth
-            float load = 0, depth = 0.39999998f;
-            if (envelope > 0)
-            {
-                const float L = 20.0f * std::log10 (envelope);
-                if (L > -30.0f)
-                {
-                    load = (L + 30.0f) * 0.041666668f;
-                    if (load > 1.0f)
-                    {
-                        load = 1.0f;
-                        depth = 1.0f;
-                    }
-                    else
-                        depth = 0.6f * load + 0.39999998f;
-                }
-            }
+            const float load = reference::load (envelope);
+            const float depth = load >= 1.0f ? 1.0f : 0.6f * load + 0.39999998f;
 
             // droop
             const float target = depletion * load * maxDroop;

@@ -5,6 +5,7 @@
 #include "PluginProcessor.h"
 #include "ReferenceChain.h"
 #include "SignalChainRig.h"
+#include "SignalLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -306,22 +307,47 @@ TEST (VectorBuilds, PortableAndAvx2GiveTheSameSamples)
     EXPECT_TRUE (sameBits (out[0], out[1]));
 }
 
-// The chain skips log10 for envelopes well below -30 dBFS and well above -6 dBFS; the
-// load must come out as the plain formula gives it on both sides of those limits.
-TEST (Load, KnownWithoutLog10OnlyWhereTheFormulaAgrees)
+// The chain's load skips log10 well below -30 dBFS and well above -6 dBFS: it must still
+// give the plain model's load, bit for bit, for every envelope. Every float is checked
+// round the two ends of the range and round the shortcuts' limits, and a stride of them
+// over all the rest.
+TEST (Load, ExactLoadIsThePlainModelsLoadForEveryEnvelope)
 {
-    auto formula = [] (float env) {
-        const float level = 20.0f * std::log10 (env);
-        if (! (level > -30.0f))
-            return 0.0f;
-        return std::min ((level + 30.0f) * 0.041666668f, 1.0f);
+    auto sameLoad = [] (float env) {
+        const float got = kestrin::exactLoad (env), want = reference::load (env);
+        return std::memcmp (&got, &want, sizeof got) == 0;
     };
-    float low = 0.0316f, high = std::nextafter (0.502f, 1.0f);
-    for (int i = 0; i < 100000; ++i, low = std::nextafter (low, 0.0f), high = std::nextafter (high, 1.0f))
+    auto sweep = [&sameLoad] (float from, float to) {
+        for (float env = from; env <= to; env = std::nextafter (env, to + 1.0f))
+            if (! sameLoad (env))
+                return env;
+        return 0.0f;
+    };
+
+    EXPECT_EQ (sweep (0.025f, 0.04f), 0.0f) << "differs near -30 dBFS";
+    EXPECT_EQ (sweep (0.45f, 0.56f), 0.0f) << "differs near -6 dBFS";
+
+    uint32_t firstMiss = 0;
+    for (uint64_t bits = 0; bits <= 0x7F800000u && firstMiss == 0; bits += 4099)
     {
-        ASSERT_EQ (formula (low), 0.0f) << low;
-        ASSERT_EQ (formula (high), 1.0f) << high;
+        float env;
+        const auto b = static_cast<uint32_t> (bits);
+        std::memcpy (&env, &b, sizeof env);
+        if (! sameLoad (env) || ! sameLoad (-env))
+            firstMiss = b;
     }
+    EXPECT_EQ (firstMiss, 0u) << "differs at the float with bits " << std::hex << firstMiss;
+
+    for (float env : { 0.0f, -0.0f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
+                       std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::quiet_NaN() })
+        EXPECT_TRUE (sameLoad (env)) << env;
+
+    // The two ends themselves, so a sweep that compared nothing cannot pass.
+    EXPECT_EQ (kestrin::exactLoad (0.0316f), 0.0f);
+    EXPECT_EQ (kestrin::exactLoad (0.502f), 1.0f);
+    EXPECT_GT (kestrin::exactLoad (0.0317f), 0.0f);
+    EXPECT_LT (kestrin::exactLoad (0.5f), 1.0f);
 }
 
 // The engine against the plain model: same material, charges, ramps and block sizes.
