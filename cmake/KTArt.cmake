@@ -32,6 +32,7 @@ endfunction()
 
 set(seen_identifiers "")
 set(seen_hashes "")
+set(hash_rows "")
 foreach(art_file IN LISTS KESTRIN_ART_FILES)
     get_filename_component(file_name "${art_file}" NAME)
     # The generator's identifier: full stops become underscores, "@" and the like go.
@@ -46,7 +47,17 @@ foreach(art_file IN LISTS KESTRIN_ART_FILES)
     endif()
     list(APPEND seen_identifiers "${identifier}")
     list(APPEND seen_hashes "${hash}")
+    string(APPEND hash_rows "    { \"${identifier}\", ${hash}u },\n")
 endforeach()
+
+# The hashes the refusal above went by, in index order, so the tests can hold them against
+# the generated lookup. Rewritten only when they change, so a configure run rebuilds nothing.
+set(KESTRIN_ART_HASHES_DIR "${CMAKE_CURRENT_BINARY_DIR}/art_hashes")
+file(WRITE "${KESTRIN_ART_HASHES_DIR}/KTArtHashes.h.new"
+     "#pragma once\n// Written by cmake/KTArt.cmake: each art identifier and its lookup hash.\n"
+     "struct KTArtHash { const char* identifier; unsigned int hash; };\n"
+     "inline constexpr KTArtHash ktArtHashes[] = {\n${hash_rows}};\n")
+configure_file("${KESTRIN_ART_HASHES_DIR}/KTArtHashes.h.new" "${KESTRIN_ART_HASHES_DIR}/KTArtHashes.h" COPYONLY)
 
 # juce_add_binary_data regenerates only on configure: edited art must re-run it.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KESTRIN_ART_FILES})

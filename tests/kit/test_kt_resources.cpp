@@ -2,11 +2,14 @@
 #include "kt_ArtStore.h"
 
 #include <KTArt.h>
+#include <KTArtHashes.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -143,26 +146,58 @@ TEST (ResourceIndex, HoldsEachFileExactlyWithTrailingZeros)
     }
 }
 
-TEST (ResourceIndex, IdentifiersHaveDistinctHashes)
+// Another text with the same hash: one byte raised by 1 and the next lowered by 31.
+std::string hashTwin (const std::string& identifier)
+{
+    auto twin = identifier;
+    for (size_t i = twin.size() - 1; i-- > 0;)
+        if (twin[i] < 126 && twin[i + 1] - 31 >= 33)
+        {
+            ++twin[i];
+            twin[i + 1] = static_cast<char> (twin[i + 1] - 31);
+            break;
+        }
+    return twin;
+}
+
+// The configure step refuses two art files whose identifiers share a lookup hash; it
+// computes the hash itself, so its hash, the rule above and the generated lookup must
+// be one. The lookup goes by the hash alone: a twin under the rule finds the same entry.
+TEST (ResourceIndex, ConfigureStepHashesAreTheLookups)
 {
     EXPECT_EQ (96354u, resourceHash ("abc"));
-    EXPECT_EQ (0xB6373144u, resourceHash ("art_json"));
+    ASSERT_EQ (static_cast<int> (std::size (ktArtHashes)), KTArt::namedResourceListSize);
 
     std::set<uint32_t> hashes;
     for (int i = 0; i < KTArt::namedResourceListSize; ++i)
-        hashes.insert (resourceHash (KTArt::namedResourceList[i]));
+    {
+        const std::string identifier = KTArt::namedResourceList[i];
+        SCOPED_TRACE (identifier);
+        EXPECT_EQ (identifier, ktArtHashes[i].identifier);
+        EXPECT_EQ (resourceHash (identifier.c_str()), ktArtHashes[i].hash);
+        hashes.insert (ktArtHashes[i].hash);
 
-    EXPECT_EQ (63u, hashes.size());
+        const auto twin = hashTwin (identifier);
+        ASSERT_NE (twin, identifier);
+        ASSERT_EQ (resourceHash (twin.c_str()), resourceHash (identifier.c_str()));
+        int size = 0, twinSize = -1;
+        const auto* data = KTArt::getNamedResource (identifier.c_str(), size);
+        ASSERT_NE (nullptr, data);
+        EXPECT_EQ (data, KTArt::getNamedResource (twin.c_str(), twinSize)) << twin;
+        EXPECT_EQ (size, twinSize);
+    }
+    EXPECT_EQ (hashes.size(), static_cast<size_t> (KTArt::namedResourceListSize));
 }
 
-TEST (ResourceIndex, LookupGoesByHashNotText)
+TEST (ResourceIndex, LookupTakesBytesAsSignedChars)
 {
-    // Raising one byte by 1 and lowering the next by 31 leaves the hash unchanged.
-    const char* twin = "bSt_json";
-    ASSERT_EQ (resourceHash ("art_json"), resourceHash (twin));
+    // "a" raised by 5 and "r" lowered by 155, to -41: the same hash only with signed bytes.
+    const char twin[] = { 'f', static_cast<char> (-41), 't', '_', 'j', 's', 'o', 'n', 0 };
+    ASSERT_EQ (resourceHash (twin), resourceHash ("art_json"));
 
     int size = 0, twinSize = 0;
     auto* data = KTArt::getNamedResource ("art_json", size);
+    ASSERT_NE (nullptr, data);
     EXPECT_EQ (data, KTArt::getNamedResource (twin, twinSize));
     EXPECT_EQ (size, twinSize);
 }
