@@ -305,27 +305,25 @@ TEST (EditorFrame, DoublePanelIsCopiedPixelForPixel)
     EXPECT_EQ (support::countDifferences (rig.snapshot (2.0f), panel2x, e.logo.getBounds() * 2), 0);
 }
 
-// With this plug-in's own art: at twice the design size the frame is the 2x panel,
-// pixel for pixel, everywhere but under the logo badge.
+// With this plug-in's own art, which holds a panel and the logo: at twice the design
+// size the frame is the 2x panel, pixel for pixel, everywhere but under the logo badge.
 TEST (EditorFrame, RealArtFrameIsTheDoublePanelPixelForPixel)
 {
     EditorRig<FrameEditor> rig (support::realArt(), 560, 420);
     auto& e = *rig.editor;
-    if (e.skin.panel == nullptr)
-        GTEST_SKIP() << "this build's art has no panel yet";
+    ASSERT_NE (e.skin.panel, nullptr) << "the plug-in's art has lost its panel";
 
     const auto& panel2x = e.skin.panel->decode (2);
     ASSERT_TRUE (panel2x.isValid());
     ASSERT_EQ (panel2x.getBounds(), juce::Rectangle<int> (0, 0, 1120, 840));
 
     e.setSize (1120, 840);
-    EXPECT_EQ (e.logo.isVisible(), e.skin.store->find ("logo") != nullptr);
-    const auto badge = e.logo.isVisible() ? e.logo.getBounds() : juce::Rectangle<int>();
-    EXPECT_EQ (support::countDifferences (rig.snapshot(), panel2x, badge), 0);
+    ASSERT_TRUE (e.logo.isVisible()) << "the plug-in's art has lost its logo";
+    EXPECT_EQ (support::countDifferences (rig.snapshot(), panel2x, e.logo.getBounds()), 0);
+    EXPECT_GT (support::countDifferences (rig.snapshot(), panel2x), 0) << "the badge is drawn over the panel";
 
     e.setSize (560, 420);
-    const auto badgeAt2 = e.logo.isVisible() ? (e.logo.getBounds() * 2) : juce::Rectangle<int>();
-    EXPECT_EQ (support::countDifferences (rig.snapshot (2.0f), panel2x, badgeAt2), 0) << "snapshot scale 2";
+    EXPECT_EQ (support::countDifferences (rig.snapshot (2.0f), panel2x, e.logo.getBounds() * 2), 0) << "snapshot scale 2";
 }
 
 TEST (EditorFrame, AboutPanelOpensOnTheBadgeOnceAndComesBackAfterClose)
