@@ -20,63 +20,19 @@ ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file
 PLUGIN = os.path.join(ROOT, "plugin", "art")
 KIT = os.path.join(ROOT, "common", "art")
 
+# The generator's own tables: its pictures with their pixel sizes, the layout and the
+# lead chains. The committed files are checked against them, and against what the face
+# needs of them.
+sys.path.insert(0, os.path.join(ROOT, "tools", "art"))
+import layout  # noqa: E402
+import pictures  # noqa: E402
+
 RGBA, RGB = 6, 2
 
-# base name, folder, 1x, 2x, 3x, PNG colour type
+# base name, folder, 1x, 2x, 3x, PNG colour type, design rectangle
 PICTURES = [
-    ("bag", PLUGIN, (68, 135), (136, 270), (204, 405), RGBA),
-    ("bagEmpty", PLUGIN, (68, 135), (136, 270), (204, 405), RGBA),
-    ("bagInk", PLUGIN, (65, 133), (130, 266), (195, 399), RGBA),
-    ("batteryFlat", PLUGIN, (121, 83), (242, 166), (363, 249), RGBA),
-    ("batteryFull", PLUGIN, (121, 83), (242, 166), (363, 249), RGBA),
-    ("batteryHalf", PLUGIN, (121, 83), (242, 166), (363, 249), RGBA),
-    ("boss", PLUGIN, (18, 19), (36, 38), (54, 57), RGBA),
-    ("lampLit", PLUGIN, (55, 55), (110, 110), (165, 165), RGBA),
-    ("leadBlackStrip", PLUGIN, (103, 19), (205, 37), (308, 56), RGBA),
-    ("leadRedStrip", PLUGIN, (101, 19), (202, 37), (303, 56), RGBA),
-    ("leadsStill", PLUGIN, (131, 158), (262, 316), (393, 474), RGBA),
-    ("liquid", PLUGIN, (55, 65), (110, 130), (165, 195), RGBA),
-    ("liquidBody", PLUGIN, (55, 66), (110, 132), (165, 198), RGBA),
-    ("panel", PLUGIN, (560, 420), (1120, 840), (1680, 1260), RGB),
-    ("spark0", PLUGIN, (44, 47), (87, 93), (131, 140), RGBA),
-    ("spark1", PLUGIN, (32, 57), (64, 115), (96, 172), RGBA),
-    ("spark2", PLUGIN, (47, 43), (94, 85), (140, 128), RGBA),
-    ("spark3", PLUGIN, (45, 43), (90, 86), (134, 129), RGBA),
-    ("tube", PLUGIN, (151, 150), (302, 300), (453, 450), RGBA),
-    ("logo", KIT, (44, 44), (88, 88), (132, 132), RGBA),
-]
-
-# The layout entries the face reads, with the values the art is drawn for.
-LAYOUT = {
-    "content": [0, 0, 560, 420], "logo": [510, 370, 44, 44],
-    "charge": [91.464, 156.05, 91.271, 91.271], "powerLight": [202.403, 148.596, 26.042, 26.042],
-    "lampLit": [188, 134, 55, 55], "boss": [136, 199, 18, 19], "dialPivot": [145.129, 208.387, 0, 0],
-    "dialPointer": [28.619, 5.028, 0, 0], "battery": [262, 272, 121, 83],
-    "batteryCentre": [323.531, 312.978, 0, 0], "leads": [175, 266, 113, 97],
-    "leadsSnap": [266.094, 286.343, 0, 0], "leadsStill": [118, 201, 131, 158],
-    "leadRedStrip": [0, 0, 101.067, 18.564], "leadBlackStrip": [0, 0, 102.586, 18.564],
-    "leadRedHalf": [9.282, 0, 0, 0], "leadBlackHalf": [9.282, 0, 0, 0], "tube": [365, 155, 151, 150],
-    "tubeTop": [507.21, 156.243, 0, 0], "tubeFoot": [376.077, 302.431, 0, 0], "bag": [476, 29, 68, 135],
-    "bagPivot": [510.11, 31.713, 0, 0], "bagInk": [478, 30, 65, 133], "liquid": [482, 71, 55, 65],
-    "liquidBody": [482, 70, 55, 66], "liquidTop": [0, 73.481, 0, 0], "liquidDrop": [6.188, 0, 0, 0],
-    "bagEmpty": [476, 29, 68, 135], "screen": [75.816, 54.093, 159.129, 89.072],
-    "screenTL": [75.816, 71.72, 0, 0], "screenTR": [234.945, 54.093, 0, 0],
-    "screenBR": [234.945, 122.908, 0, 0], "screenBL": [77.805, 143.165, 0, 0],
-    "sparkAt0": [346.133, 199.171, 0, 0], "sparkAt1": [357.735, 208.84, 0, 0],
-    "sparkAt2": [334.53, 243.646, 0, 0], "sparkAt3": [377.845, 210.773, 0, 0],
-    "sparkAt4": [311.326, 188.343, 0, 0], "sparkAt5": [317.901, 253.315, 0, 0],
-    "sparkAt6": [303.591, 217.348, 0, 0], "sparkAt7": [377.072, 261.05, 0, 0],
-    "sparkAt8": [361.602, 228.177, 0, 0], "spark0": [0, 0, 43.67, 46.709],
-    "spark1": [0, 0, 31.916, 57.449], "spark2": [0, 0, 46.811, 42.555], "spark3": [0, 0, 44.784, 42.859],
-}
-
-# name, point count, strip, fixed rows: index -> (x, y, weight)
-CHAINS = [
-    ("leadRed", 44, "leadRedStrip", {0: (269.361, 287.918, 1.0), 5: (259.026, 293.33, 1.0),
-                                     6: (257.026, 294.568, 0.9997), 20: (232.51, 316.519, 0.7069),
-                                     43: (189.012, 348.166, 0.0134)}),
-    ("leadBlack", 45, "leadBlackStrip", {0: (273.578, 280.216, 1.0), 6: (260.255, 284.323, 0.9999),
-                                         20: (235.049, 304.943, 0.7156), 44: (191.406, 339.718, 0.008)}),
+    (name, os.path.join(ROOT, folder), *sizes, RGB if rgb else RGBA, rect)
+    for name, folder, rect, sizes, rgb, _ in pictures.TABLE
 ]
 
 
@@ -113,7 +69,7 @@ def to_px(name, scale, design_rect, x, y):
 
 class Files(unittest.TestCase):
     def test_every_picture_decodes_at_its_size_and_colour_type(self):
-        for name, folder, s1, s2, s3, colour in PICTURES:
+        for name, folder, s1, s2, s3, colour, _ in PICTURES:
             for scale, (w, h) in zip((1, 2, 3), (s1, s2, s3)):
                 with self.subTest(picture=f"{name}@{scale}x"):
                     pw, ph, depth, ctype = png_header(os.path.join(folder, f"{name}@{scale}x.png"))
@@ -122,11 +78,18 @@ class Files(unittest.TestCase):
                     self.assertEqual(px.shape[:2], (h, w))
 
     def test_art_folders_hold_exactly_the_table(self):
-        want_plugin = {"art.json"} | {f"{p[0]}@{k}x.png" for p in PICTURES if p[1] == PLUGIN for k in (1, 2, 3)}
-        want_kit = {"common.json", "charset.json"} | {f"logo@{k}x.png" for k in (1, 2, 3)}
-        self.assertEqual(set(os.listdir(PLUGIN)), want_plugin)
-        self.assertEqual(set(os.listdir(KIT)), want_kit)
-        self.assertEqual(len(want_plugin) + len(want_kit), 63)
+        for folder, manifests in ((PLUGIN, {"art.json"}), (KIT, {"common.json", "charset.json"})):
+            with self.subTest(folder=os.path.relpath(folder, ROOT)):
+                want = manifests | {f"{p[0]}@{k}x.png" for p in PICTURES if p[1] == folder for k in (1, 2, 3)}
+                self.assertEqual(set(os.listdir(folder)), want)
+
+    def test_pixel_sizes_are_the_design_rectangles_at_each_scale(self):
+        m = layout.Manifest(os.path.join(PLUGIN, "art.json"))
+        for name, _, s1, s2, s3, _, rect in PICTURES:
+            _, _, w, h = rect(m)
+            for scale, size in zip((1, 2, 3), (s1, s2, s3)):
+                with self.subTest(picture=f"{name}@{scale}x"):
+                    self.assertEqual(size, (round(w * scale), round(h * scale)))
 
 
 class Geometry(unittest.TestCase):
@@ -261,7 +224,7 @@ class Geometry(unittest.TestCase):
 
     def test_resolutions_agree(self):
         """3x is the same drawing as 1x: reduced to 1x, it matches."""
-        for name, folder, (w, h), _, big, _ in PICTURES:
+        for name, folder, (w, h), _, big, _, _ in PICTURES:
             if big != (3 * w, 3 * h):
                 continue
             with self.subTest(picture=name):
@@ -275,19 +238,20 @@ class Manifests(unittest.TestCase):
     def test_art_json_holds_the_face_layout(self):
         data = manifest()
         lay = data["layout"]
-        for key, want in LAYOUT.items():
+        for key, want in layout.LAYOUT:
             with self.subTest(key=key):
                 self.assertIn(key, lay)
                 self.assertEqual(len(lay[key]), 4)
                 for got, exp in zip(lay[key], want):
                     self.assertAlmostEqual(got, exp, places=6)
-        self.assertEqual(data["design"], {"width": 560, "height": 420})
-        self.assertEqual(data["knob"], {"startDegrees": -127.28, "endDegrees": 102.57})
+        self.assertEqual(data["design"], {"width": layout.DESIGN[0], "height": layout.DESIGN[1]})
+        self.assertEqual(data["knob"], layout.KNOB)
         self.assertIsInstance(data["_comment"], list)
 
     def test_lead_chains(self):
         lay = manifest()["layout"]
-        for name, count, strip, fixed in CHAINS:
+        for name, chain in layout.CHAINS.items():
+            count, strip, rigid, fixed = chain["count"], chain["strip"], chain["rigid"], chain["rows"]
             with self.subTest(chain=name):
                 pts = []
                 while f"{name}{len(pts)}" in lay:
@@ -298,11 +262,11 @@ class Manifests(unittest.TestCase):
                     self.assertAlmostEqual(pts[i][1], y, places=6)
                     self.assertAlmostEqual(pts[i][3], w, places=6)
                 weights = [p[3] for p in pts]
-                self.assertEqual(weights[:6], [1.0] * 6)
+                self.assertEqual(weights[:rigid], [1.0] * rigid)
                 self.assertTrue(all(w > 0 for w in weights))
-                self.assertTrue(all(a > b for a, b in zip(weights[5:], weights[6:])), "weights must fall")
+                self.assertTrue(all(a > b for a, b in zip(weights[rigid - 1:], weights[rigid:])), "weights must fall")
                 # Smooth fall: no step much larger than its neighbours.
-                steps = np.diff(weights[5:])
+                steps = np.diff(weights[rigid - 1:])
                 self.assertLess(np.max(np.abs(np.diff(steps))), 0.01)
                 seg = [math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in zip(pts, pts[1:])]
                 length = lay[strip][0] + lay[strip][2]
