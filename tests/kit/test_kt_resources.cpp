@@ -1,4 +1,6 @@
-// The generated resource index of this plug-in (KTArt) and the store built over it.
+// The generated resource index of this plug-in (KTArt) and the store built over it. What
+// the index must hold is read from the art folders; the art check holds the files to
+// the generator's table.
 #include "kt_ArtStore.h"
 
 #include <KTArt.h>
@@ -6,85 +8,92 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
-struct Picture
-{
-    const char* base;
-    const char* folder;
-    int width, height; // at 1x; 2x and 3x listed below
-    int width2, height2, width3, height3;
-    bool alpha;
-};
-
-// Every picture of the index, in index order: plug-in folder, then kit folder.
-const Picture pictures[] = {
-    { "bag",            "plugin", 68, 135,   136, 270,   204, 405,   true },
-    { "bagEmpty",       "plugin", 68, 135,   136, 270,   204, 405,   true },
-    { "bagInk",         "plugin", 65, 133,   130, 266,   195, 399,   true },
-    { "batteryFlat",    "plugin", 121, 83,   242, 166,   363, 249,   true },
-    { "batteryFull",    "plugin", 121, 83,   242, 166,   363, 249,   true },
-    { "batteryHalf",    "plugin", 121, 83,   242, 166,   363, 249,   true },
-    { "boss",           "plugin", 18, 19,    36, 38,     54, 57,     true },
-    { "lampLit",        "plugin", 55, 55,    110, 110,   165, 165,   true },
-    { "leadBlackStrip", "plugin", 103, 19,   205, 37,    308, 56,    true },
-    { "leadRedStrip",   "plugin", 101, 19,   202, 37,    303, 56,    true },
-    { "leadsStill",     "plugin", 131, 158,  262, 316,   393, 474,   true },
-    { "liquid",         "plugin", 55, 65,    110, 130,   165, 195,   true },
-    { "liquidBody",     "plugin", 55, 66,    110, 132,   165, 198,   true },
-    { "panel",          "plugin", 560, 420,  1120, 840,  1680, 1260, false },
-    { "spark0",         "plugin", 44, 47,    87, 93,     131, 140,   true },
-    { "spark1",         "plugin", 32, 57,    64, 115,    96, 172,    true },
-    { "spark2",         "plugin", 47, 43,    94, 85,     140, 128,   true },
-    { "spark3",         "plugin", 45, 43,    90, 86,     134, 129,   true },
-    { "tube",           "plugin", 151, 150,  302, 300,   453, 450,   true },
-    { "logo",           "common", 44, 44,    88, 88,     132, 132,   true },
-};
-
 struct Entry
 {
     std::string identifier, fileName, folder;
     bool text;
-    int width = 0, height = 0;
+    int width = 0, height = 0; // a picture's, from its PNG header
     bool alpha = false;
 };
 
-// The 63 entries in their expected order, derived from the lists above.
+// The index's identifier for a file name: full stops become underscores, and anything
+// but letters, digits and underscores goes.
+std::string identifierOf (const std::string& fileName)
+{
+    std::string identifier;
+    for (const char c : fileName)
+        if (c == '.')
+            identifier += '_';
+        else if (std::isalnum (static_cast<unsigned char> (c)) || c == '_')
+            identifier += c;
+    return identifier;
+}
+
+// A PNG's size and whether it has an alpha channel, read from its IHDR chunk.
+bool readPngHeader (const juce::File& file, Entry& e)
+{
+    juce::MemoryBlock head;
+    juce::FileInputStream in (file);
+    if (! in.openedOk() || in.readIntoMemoryBlock (head, 26) != 26)
+        return false;
+    const auto* b = static_cast<const uint8_t*> (head.getData());
+    if (std::memcmp (b, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp (b + 12, "IHDR", 4) != 0)
+        return false;
+    auto bigEndian = [b] (int at) { return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]; };
+    e.width = bigEndian (16);
+    e.height = bigEndian (20);
+    e.alpha = (b[25] & 4) != 0; // colour types 4 and 6 carry alpha
+    return true;
+}
+
+// Every art file in the order the index must hold them: the plug-in's folder, then the
+// kit's, each in byte order of file name; the pictures' sizes from the files themselves.
 std::vector<Entry> expectedEntries()
 {
     std::vector<Entry> entries;
-    entries.push_back ({ "art_json", "art.json", "plugin", true });
-
-    auto addPicture = [&entries] (const Picture& p)
+    for (const std::string folder : { "plugin", "common" })
     {
-        const int sizes[3][2] = { { p.width, p.height }, { p.width2, p.height2 }, { p.width3, p.height3 } };
+        const auto dir = juce::File (KESTRIN_SOURCE_DIR).getChildFile (folder).getChildFile ("art");
+        std::vector<std::string> names;
+        for (const auto& f : dir.findChildFiles (juce::File::findFiles, false, "*.png;*.json"))
+            names.push_back (f.getFileName().toStdString());
+        std::sort (names.begin(), names.end());
 
-        for (int scale = 1; scale <= 3; ++scale)
+        for (const auto& name : names)
         {
-            const auto suffix = std::to_string (scale) + "x";
-            entries.push_back ({ std::string (p.base) + suffix + "_png",
-                                 std::string (p.base) + "@" + suffix + ".png", p.folder, false,
-                                 sizes[scale - 1][0], sizes[scale - 1][1], p.alpha });
+            Entry e { identifierOf (name), name, folder, juce::File (name).hasFileExtension ("json") };
+            if (! e.text && ! readPngHeader (dir.getChildFile (name), e))
+                ADD_FAILURE() << name << " is not a PNG";
+            entries.push_back (e);
         }
-    };
-
-    for (auto& p : pictures)
-        if (std::string (p.folder) == "plugin")
-            addPicture (p);
-
-    entries.push_back ({ "charset_json", "charset.json", "common", true });
-    entries.push_back ({ "common_json", "common.json", "common", true });
-
-    for (auto& p : pictures)
-        if (std::string (p.folder) == "common")
-            addPicture (p);
-
+    }
     return entries;
+}
+
+// The pictures' base names, each with the largest scale it comes in.
+std::map<std::string, int> pictureScales()
+{
+    std::map<std::string, int> scales;
+    for (const auto& e : expectedEntries())
+    {
+        const auto at = e.fileName.find ('@');
+        if (e.text || at == std::string::npos)
+            continue;
+        auto& largest = scales[e.fileName.substr (0, at)];
+        largest = std::max (largest, e.fileName[at + 1] - '0');
+    }
+    return scales;
 }
 
 juce::File artFile (const Entry& e)
@@ -112,8 +121,8 @@ kt::ArtSource realTable()
 TEST (ResourceIndex, ListsEveryFileInFolderOrder)
 {
     const auto expected = expectedEntries();
-    ASSERT_EQ (63u, expected.size());
-    ASSERT_EQ (63, KTArt::namedResourceListSize);
+    ASSERT_FALSE (expected.empty());
+    ASSERT_EQ (static_cast<int> (expected.size()), KTArt::namedResourceListSize);
 
     for (size_t i = 0; i < expected.size(); ++i)
     {
@@ -265,14 +274,16 @@ TEST (ResourceIndex, ManifestsAreAsciiObjects)
 TEST (RealArtStore, HoldsThisPluginsPiecesAndStandardPanelOnly)
 {
     kt::ArtStore store (realTable());
-    EXPECT_EQ (20u, store.images.size());
+    const auto scales = pictureScales();
+    ASSERT_FALSE (scales.empty());
+    EXPECT_EQ (scales.size(), store.images.size());
 
-    for (auto& p : pictures)
+    for (const auto& [base, largest] : scales)
     {
-        SCOPED_TRACE (p.base);
-        auto* piece = store.find (p.base);
+        SCOPED_TRACE (base);
+        auto* piece = store.find (base);
         ASSERT_NE (nullptr, piece);
-        EXPECT_EQ (3, piece->maxScale);
+        EXPECT_EQ (largest, piece->maxScale);
     }
 
     for (auto* absent : { "Panel", "knob", "backdrop", "charset", "common", "art", "bag2x", "" })
