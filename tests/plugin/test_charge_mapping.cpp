@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -43,8 +45,8 @@ TEST_F (ChargeMapping, DerivedValuesFollowTheCharge)
         { "below range acts as empty", 1.0f, -0.5f, empty },
         { "above range acts as full", 0.0f, 1.5f, full },
         { "NaN acts as full", 0.0f, nan, full },
-        { "70 %: no crackle yet", 1.0f, 0.7f, { 0.3f, -1.65f, std::pow (0.3f, 0.45f), 0.00794328f * 0.3f, 0, 1, 0, 1 } },
-        { "2.5 %: half faded", 1.0f, 0.025f, { 0.975f, -5.3625f, std::pow (0.975f, 0.45f), 0.00794328f * 0.975f, 1, 0.7943282f, 0.0223872121f, 0.5f } },
+        { "70 %: no crackle yet", 1.0f, 0.7f, { 0.3f, -1.65f, 0.58170736f, 0.0023829842f, 0, 1, 0, 1 } },
+        { "2.5 %: half faded", 1.0f, 0.025f, { 0.975f, -5.3625f, 0.98867166f, 0.0077446983f, 1, 0.7943282f, 0.0223872121f, 0.5f } },
     };
     for (const auto& c : cases)
     {
@@ -104,15 +106,61 @@ TEST (Preparation, RateDependentValues)
         SCOPED_TRACE (c.rate);
         EXPECT_FLOAT_EQ (inside.maxDroop, c.maxDroop);
         EXPECT_EQ (inside.chargeSmoothed.stepsToTarget, c.steps);
-        EXPECT_NEAR (inside.dcCoeff, 1.0 - std::exp (-10.0 * M_PI / c.rate), 1e-9);
-        EXPECT_NEAR (inside.attackCoeff, 1.0 - std::exp (-1.0 / (0.006 * c.rate)), 1e-7);
-        EXPECT_NEAR (inside.releaseCoeff, 1.0 - std::exp (-1.0 / (0.09 * c.rate)), 1e-7);
         EXPECT_DOUBLE_EQ (inside.loudnessRate, c.rate);
     }
     KestrinProcessor p;
     KestrinProcessorProbe inside { p };
     rig::prepared (p, 44100.0, 100.0f);
     EXPECT_NEAR (inside.dcCoeff, 0.000712, 1e-6);
+}
+
+// A one-pole smoother with time constant tau covers 1 - 1/e of its way in tau seconds,
+// at any rate. Each case sets a starting state, runs a constant input through the
+// processing chain for tau and reads how far the state has come (0 to 1).
+struct TimeConstantCase
+{
+    const char* name;
+    double tau;
+    float input;
+    void (*start) (KestrinProcessorProbe&);
+    double (*progress) (const KestrinProcessorProbe&);
+};
+
+TEST (Preparation, SmoothersKeepTheirTimeConstantsAtEveryRate)
+{
+    const TimeConstantCase cases[] = {
+        { "envelope attack, 6 ms", 0.006, 0.5f, [] (KestrinProcessorProbe&) {},
+          [] (const KestrinProcessorProbe& in) { return in.envelope / 0.5; } },
+        { "envelope release, 90 ms", 0.09, 0.0f, [] (KestrinProcessorProbe& in) { in.envelope = 0.5f; },
+          [] (const KestrinProcessorProbe& in) { return 1.0 - in.envelope / 0.5; } },
+        // A full envelope on full-scale input: the load, and with it the droop's target, stays at 1.
+        { "droop rise, 80 ms", 0.08, 1.0f, [] (KestrinProcessorProbe& in) { in.envelope = 1.0f; },
+          [] (const KestrinProcessorProbe& in) { return static_cast<double> (in.droop / (in.depletion * in.maxDroop)); } },
+        { "droop fall, 220 ms", 0.22, 0.0f, [] (KestrinProcessorProbe& in) { in.droop = 100.0f; },
+          [] (const KestrinProcessorProbe& in) { return 1.0 - in.droop / 100.0; } },
+        { "DC tracker, 5 Hz", 1.0 / (10.0 * M_PI), 0.0f,
+          [] (KestrinProcessorProbe& in) { in.channel[0].dc = in.channel[1].dc = 0.25f; },
+          [] (const KestrinProcessorProbe& in) { return 1.0 - in.channel[1].dc / 0.25; } },
+        // Silence leaves the loudness target alone, so the output gain just follows it.
+        { "output gain, 50 ms", 0.05, 0.0f,
+          [] (KestrinProcessorProbe& in) {
+              in.gainTarget = 2.0;
+              in.outputGain = 1.0;
+          },
+          [] (const KestrinProcessorProbe& in) { return in.outputGain - 1.0; } },
+    };
+    for (const auto& c : cases)
+        for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        {
+            SCOPED_TRACE (std::string (c.name) + " at " + std::to_string (static_cast<int> (rate)) + " Hz");
+            KestrinProcessor p;
+            KestrinProcessorProbe inside { p };
+            rig::prepared (p, rate, 50.0f);
+            c.start (inside);
+            std::vector<float> left (static_cast<size_t> (std::lround (c.tau * rate)), c.input), right = left;
+            rig::runBlocks (p, left, right, { 512 });
+            EXPECT_NEAR (c.progress (inside), 1.0 - std::exp (-1.0), 0.003);
+        }
 }
 
 TEST (Preparation, StartsAtRestAtTheParameter)

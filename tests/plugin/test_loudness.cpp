@@ -146,14 +146,22 @@ TEST_F (LoudnessWindow, TargetsFollowThePowerRatioWithinThreeDecibels)
     }
 }
 
-TEST_F (LoudnessWindow, EasesInFromTheFirstWindow)
+// The processed signal 6 dB quieter from the start: the gain eases toward its 3 dB limit
+// over the first seconds of signal, 1 - 1/e of the way after one.
+TEST_F (LoudnessWindow, EasesInOverTheFirstSecond)
 {
+    auto gainDb = [this] { return 20.0 * std::log10 (inside.gainTarget); };
     inside.resetLoudness();
     feed (0.01, 0.0025, 1);
-    const double dB = 10.0 * std::log10 (inside.refPower[1] / inside.wetPower[1]);
-    EXPECT_GT (dB, 3.0);
-    EXPECT_NEAR (inside.gainTarget, std::pow (10.0, (1.0 - std::exp (-32.0 / 44100.0)) * 3.0 / 20.0), 1e-12);
+    EXPECT_GT (10.0 * std::log10 (inside.refPower[1] / inside.wetPower[1]), 3.0);
     EXPECT_NEAR (inside.elapsed, 32.0 / 44100.0, 1e-15);
+    EXPECT_GT (gainDb(), 0.0);
+    EXPECT_LT (gainDb(), 0.003) << "one window in";
+
+    feed (0.01, 0.0025, 1377); // one second of windows in all
+    EXPECT_NEAR (gainDb(), 3.0 * (1.0 - std::exp (-1.0)), 0.005) << "one second in";
+    feed (0.01, 0.0025, 12400);
+    EXPECT_NEAR (gainDb(), 3.0, 0.001) << "ten seconds in";
 }
 
 TEST_F (LoudnessWindow, SilenceChangesNothingButTheCounters)
@@ -180,9 +188,20 @@ TEST_F (LoudnessWindow, FastHoldSwitchesToTheShortTimeConstant)
         feed (0.01, 0.01, 1);
         EXPECT_NEAR (inside.refPower[0], 0.01 * (fast ? inside.fastCoeff : inside.slowCoeff), 1e-15) << fast;
     }
-    EXPECT_NEAR (inside.fastCoeff, 1.0 - std::exp (-32.0 / 11025.0), 1e-15);
-    EXPECT_NEAR (inside.slowCoeff, 1.0 - std::exp (-32.0 / 44100.0), 1e-15);
-    EXPECT_NEAR (inside.gainCoeff, 1.0 - std::exp (-1.0 / 2205.0), 1e-15);
+}
+
+// The power smoothing covers 1 - 1/e of a step in 1 s, or in 0.25 s while the fast
+// hold lasts.
+TEST_F (LoudnessWindow, PowerSmoothingTakesOneSecondOrAQuarterWhileFast)
+{
+    for (bool fast : { false, true })
+    {
+        inside.resetLoudness();
+        inside.fastHold = fast ? 1000000 : 0;
+        const double seconds = fast ? 0.25 : 1.0;
+        feed (0.01, 0.01, static_cast<int> (std::lround (seconds * 44100.0 / 32.0)));
+        EXPECT_NEAR (inside.refPower[0] / 0.01, 1.0 - std::exp (-1.0), 0.003) << (fast ? "fast" : "slow");
+    }
 }
 
 TEST (LoudnessMatch, OutputLoudnessFollowsTheInput)
@@ -191,7 +210,6 @@ TEST (LoudnessMatch, OutputLoudnessFollowsTheInput)
     for (float charge : { 80.0f, 50.0f, 20.0f })
     {
         KestrinProcessor p;
-        KestrinProcessorProbe inside { p };
         rig::prepared (p, rate, charge);
         // Steady material: a shallow swell, so the meter's gating sees one level.
         auto m = rig::musicLike (rate, 15.0, 21u, 0.6f, 0.1);
