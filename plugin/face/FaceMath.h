@@ -29,4 +29,12 @@ inline float chargeFraction (float percent) noexcept
         return 1.0f;
     return c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c);
 }
+
+// Substeps of the lead springs over a tick of dt seconds: one for each 1/480 s begun,
+// from 1 to 64 (a NaN step takes one).
+inline int springSubsteps (float dt) noexcept
+{
+    const float n = std::ceil (dt * 480.0f);
+    return n >= 64.0f ? 64 : (n >= 1.0f ? static_cast<int> (n) : 1);
+}
 } // namespace face

@@ -3,6 +3,7 @@
 // The device face under test: a processor whose audio-thread side the test plays by hand
 // (peak, block count, cut-outs, the charge), the face's clock stepped by the test, and a
 // probe that reads and sets the face's model without painting.
+#include "FaceScenarios.h"
 #include "FakeArtTable.h"
 #include "KTArt.h"
 #include "PluginEditor.h"
@@ -131,6 +132,23 @@ struct FaceProbe
     void repaintDesign (juce::Rectangle<float> r) const { face.repaintDesign (r); }
     juce::AffineTransform batteryTransform() const { return face.batteryTransform(); }
     float charge01() const { return face.charge01(); }
+
+    // The model's steps and the painters, one at a time.
+    void stepJolts (const TickValues& v) const { face.stepJolts (v); }
+    void stepLeadSprings (const TickValues& v) const { face.stepLeadSprings (v); }
+    void stepBag (const TickValues& v) const { face.stepBag (v); }
+    void spawnSpark (float lifeFrom, float lifeSpread, float sizeScale, float sizeFrom, float sizeSpread,
+                     float alpha) const
+    {
+        face.spawnSpark (lifeFrom, lifeSpread, sizeScale, sizeFrom, sizeSpread, alpha);
+    }
+    int sparkPointCount() const { return face.sparkPointCount(); }
+    float ecgAt (float t, float period) const { return face.ecgAt (t, period); }
+    void advanceTrace (float dt) const { face.advanceTrace (dt); }
+    void paintBattery (juce::Graphics& g, float pixelScale) const { face.paintBattery (g, pixelScale); }
+    void paintSparks (juce::Graphics& g) const { face.paintSparks (g); }
+    void paintScreen (juce::Graphics& g) const { face.paintScreen (g); }
+    void paintPointer (juce::Graphics& g) const { face.paintPointer (g); }
 };
 
 namespace facetest
@@ -196,6 +214,31 @@ public:
     bool whole = false;
 };
 
+// Knocks the lead springs off their target and sets them moving: one tick without a
+// reset cannot bring them back exactly.
+inline void knockSprings (FaceProbe& m)
+{
+    m.fastPos() = { 3.0f, -2.0f };
+    m.fastVel() = { 40.0f, 10.0f };
+    m.slowPos() = { -1.5f, 2.0f };
+    m.slowVel() = { -20.0f, 5.0f };
+}
+
+// Where the springs are pulled: the snap point's displacement under the battery pose.
+inline juce::Point<float> springTarget (const FaceProbe& m)
+{
+    const auto snap = m.point ("leadsSnap");
+    return snap.transformedBy (m.batteryTransform()) - snap;
+}
+
+// Whether both springs sit exactly on their target, at rest, as a reset leaves them.
+inline bool springsOnTarget (const FaceProbe& m)
+{
+    const auto target = springTarget (m);
+    return m.fastPos() == target && m.slowPos() == target && m.fastVel() == juce::Point<float>()
+           && m.slowVel() == juce::Point<float>();
+}
+
 class FaceRig
 {
 public:
@@ -260,6 +303,19 @@ public:
             block (peak);
             step (dt);
         }
+    }
+
+    // Tick `tick` of a scripted scenario.
+    void run (const Scenario& s, int tick, float dt = frame)
+    {
+        feed (processor, s, tick);
+        step (dt);
+    }
+
+    // The whole editor painted, at a pixel scale.
+    juce::Image snapshot (float scale = 1.0f)
+    {
+        return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
     }
 
     // `ticks` frames with no audio.

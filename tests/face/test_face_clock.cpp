@@ -34,12 +34,13 @@ TEST_P (FaceClockStep, SecondReadingGivesItsStep)
     auto& m = t.rig->model();
 
     t.rig->face().hostTick (c.first);
-    m.springReset() = false;
+    facetest::knockSprings (m);
     const double before = m.clock();
     t.rig->face().hostTick (c.second);
 
     EXPECT_NEAR (m.clock() - before, static_cast<double> (c.dt), 1e-12);
-    EXPECT_EQ (m.springReset(), c.reset);
+    EXPECT_EQ (facetest::springsOnTarget (m), c.reset);
+    EXPECT_FALSE (m.springReset()) << "the springs take the reset in the same tick";
     EXPECT_EQ (m.lastHostMs(), c.second);
 }
 
@@ -59,19 +60,19 @@ TEST (FaceClock, FirstStepIsOneFrameAndResetsTheSprings)
 {
     TestFace t;
     auto& m = t.rig->model();
-    m.springReset() = false;
+    facetest::knockSprings (m);
 
     t.rig->face().hostTick (100.0);
     EXPECT_EQ (m.clock(), static_cast<double> (1.0f / 60.0f));
-    EXPECT_TRUE (m.springReset());
+    EXPECT_TRUE (facetest::springsOnTarget (m));
 
     // The timer's own first step likewise, on the real clock.
     TestFace other;
     auto& n = other.rig->model();
-    n.springReset() = false;
+    facetest::knockSprings (n);
     n.ticker().timerCallback();
     EXPECT_EQ (n.clock(), static_cast<double> (1.0f / 60.0f));
-    EXPECT_TRUE (n.springReset());
+    EXPECT_TRUE (facetest::springsOnTarget (n));
     EXPECT_GT (n.lastHostMs(), 0.0);
 }
 
@@ -85,10 +86,10 @@ TEST (FaceClock, HostTickAndTheTimerShareOneClock)
     EXPECT_NEAR (m.clock(), static_cast<double> (1.0f / 60.0f) + 0.02, 1e-9);
 
     // The timer's reading is far from 1020 ms of this made-up clock: a long gap.
-    m.springReset() = false;
+    facetest::knockSprings (m);
     m.ticker().timerCallback();
     EXPECT_NEAR (m.clock(), static_cast<double> (1.0f / 60.0f) + 0.02 + 0.1, 1e-6);
-    EXPECT_TRUE (m.springReset());
+    EXPECT_TRUE (facetest::springsOnTarget (m));
 }
 
 TEST (FaceClock, ToolModeStopsTheTimerButNotTheHost)
