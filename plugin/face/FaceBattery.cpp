@@ -1,5 +1,5 @@
-// The battery: its three states dissolve into each other through a mask cut from a
-// fixed value-noise image.
+// The battery, drawn in its pose: its three states dissolve into each other through a
+// mask cut from a fixed value-noise image.
 #include "PluginEditor.h"
 
 #include "FaceImages.h"
@@ -111,4 +111,47 @@ juce::Image& face::composite (juce::Image& image, int w, int h)
     return image;
 }
 
-void KestrinEditor::paintBattery (juce::Graphics&, float) {}
+void KestrinEditor::paintBattery (juce::Graphics& g, float pixelScale)
+{
+    static const char* const names[] = { "batteryFull", "batteryHalf", "batteryFlat" };
+    auto nameOf = [] (int state) { return names[juce::jlimit (0, 2, state)]; };
+
+    const auto r = rect ("battery");
+    const auto pose = batteryTransform();
+
+    if (crossfade >= 1.0f)
+    {
+        drawLayer (g, nameOf (currentState), r, pose, 1.0f);
+        return;
+    }
+
+    // A dissolve: the previous art with the current one drawn over it through the mask.
+    const auto* previousArt = skin.art (nameOf (previousState));
+    const auto* currentArt = skin.art (nameOf (currentState));
+    if (previousArt == nullptr || currentArt == nullptr || previousArt->maxScale < 1 || currentArt->maxScale < 1)
+        return;
+
+    // A piece can be present and still fail to decode; JUCE has no empty images.
+    const auto& previous = previousArt->forScale (pixelScale);
+    const auto& current = currentArt->forScale (pixelScale);
+    if (! previous.isValid() || ! current.isValid() || ! maskImage.isValid())
+        return;
+
+    auto& scratch = face::composite (batteryScratch, previous.getWidth(), previous.getHeight());
+    const float w = static_cast<float> (scratch.getWidth());
+    const float h = static_cast<float> (scratch.getHeight());
+    {
+        juce::Graphics s (scratch);
+        s.drawImageAt (previous, 0, 0);
+        s.reduceClipRegion (maskImage, juce::AffineTransform::scale (w / static_cast<float> (maskImage.getWidth()),
+                                                                     h / static_cast<float> (maskImage.getHeight())));
+        s.drawImageAt (current, 0, 0);
+    }
+
+    g.drawImageTransformed (scratch,
+                            juce::AffineTransform::scale (r.getWidth() / w, r.getHeight() / h)
+                                .translated (r.getX(), r.getY())
+                                .followedBy (pose)
+                                .followedBy (designToScreen()),
+                            false);
+}

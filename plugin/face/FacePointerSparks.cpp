@@ -1,6 +1,87 @@
-// The CHARGE dial's pointer and the sparks at the battery's terminals. Not drawn yet.
+// The CHARGE dial's pointer, drawn as vector shapes at the angle of the charge, and the
+// sparks that flash at the battery's terminals, growing in and fading out.
 #include "PluginEditor.h"
 
-void KestrinEditor::paintSparks (juce::Graphics&) const {}
+#include "FaceMath.h"
 
-void KestrinEditor::paintPointer (juce::Graphics&) const {}
+namespace
+{
+// When no manifest layer gives both angles: -127 to +103 degrees.
+const juce::Range<float> fallbackAngles (-2.2165682f, 1.7976891f);
+
+// Size and opacity of a spark over its life.
+float sparkGrowth (float age, float life)
+{
+    // 70 % at birth, full size from 30 % of its life on.
+    const float u = age / (0.3f * life);
+    return u < 1.0f ? 0.7f + 0.3f * u : 1.0f;
+}
+
+float sparkFade (float age, float life)
+{
+    // Full for the first half of its life, then a smoothstep down to nothing.
+    const float t = 2.0f * (age / life - 0.5f);
+    if (t < 0.0f)
+        return 1.0f;
+    if (t > 1.0f)
+        return 0.0f;
+    return 1.0f - face::smoothstep (t);
+}
+} // namespace
+
+void KestrinEditor::paintSparks (juce::Graphics& g) const
+{
+    // In slot order: a later spark lies over an earlier one.
+    for (const auto& s : sparks)
+    {
+        if (! s.active)
+            continue;
+
+        const auto sprite = "spark" + juce::String (s.sprite);
+        const auto size = rect (sprite);
+        const auto centre = point ("sparkAt" + juce::String (s.point));
+
+        const float grown = sparkGrowth (s.age, s.life);
+        const float w = size.getWidth() * s.size * grown;
+        const float h = size.getHeight() * s.size * grown;
+        const juce::Rectangle<float> area (centre.x - w / 2.0f, centre.y - h / 2.0f, w, h);
+
+        drawLayer (g, sprite, area, juce::AffineTransform::rotation (s.angle, centre.x, centre.y),
+                   sparkFade (s.age, s.life) * s.alpha);
+    }
+}
+
+void KestrinEditor::paintPointer (juce::Graphics& g) const
+{
+    const auto angles = skin.manifest.knobAngles (fallbackAngles);
+    // Read like every other use of the charge: a NaN is a full battery.
+    const float c = face::chargeFraction (processorRef.apvts.getRawParameterValue ("charge")->load());
+    const float angle = angles.getStart() + (angles.getEnd() - angles.getStart()) * c;
+
+    const auto pivot = point ("dialPivot");
+    const auto size = point ("dialPointer");
+    const float length = size.x;
+    const float width = size.y;
+
+    // In the pointer's own frame: the pivot at the origin, pointing up.
+    juce::Path body;
+    body.addRoundedRectangle (-0.5f * width, -length, width, length + 0.4f * width, 0.45f * width);
+    juce::Path highlight;
+    highlight.addRoundedRectangle (-0.16f * width, -(length - 0.45f * width), 0.42f * width, length - 0.45f * width,
+                                   0.2f * width);
+
+    const auto t = juce::AffineTransform::rotation (angle).translated (pivot);
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (designToScreen());
+
+    // The shadow falls right and down whatever the angle.
+    g.setColour (juce::Colours::black.withAlpha (0.28f));
+    g.fillPath (body, t.translated (1.0f, 1.4f));
+    g.setColour (juce::Colour (0xff262422));
+    g.fillPath (body, t);
+    g.setColour (juce::Colour (0xff6a6660).withAlpha (0.85f));
+    g.fillPath (highlight, t);
+    g.setColour (juce::Colour (0xff0b0a09));
+    g.strokePath (body, juce::PathStrokeType (0.9f), t);
+}
