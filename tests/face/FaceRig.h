@@ -10,6 +10,7 @@
 #include "TestImages.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -179,8 +180,11 @@ inline juce::String shippedManifest()
 }
 
 // Small one-colour pictures at 1x for every required piece except `without`, over the
-// kit's defaults and the shipped face manifest (or `manifest` in its place).
-inline void addFaceArt (support::FakeArtTable& art, const juce::String& without = {}, const juce::String& manifest = {})
+// kit's defaults and the shipped face manifest (or `manifest` in its place). `pictures`
+// gives 1x resources of its own (PNG or any other bytes) by art name, in place of the
+// small pictures or besides them.
+inline void addFaceArt (support::FakeArtTable& art, const juce::String& without = {}, const juce::String& manifest = {},
+                        const std::map<juce::String, juce::MemoryBlock>& pictures = {})
 {
     int size = 0;
     const char* common = KTArt::getNamedResource ("common_json", size);
@@ -188,8 +192,17 @@ inline void addFaceArt (support::FakeArtTable& art, const juce::String& without 
     art.json ("art_json", manifest.isEmpty() ? shippedManifest() : manifest);
 
     for (const auto& name : requiredArt())
-        if (name != without)
+        if (name != without && pictures.count (name) == 0)
             art.png ((name + "1x_png").toStdString(), support::solid (8, 8, pieceColour (name)));
+    for (const auto& [name, bytes] : pictures)
+        art.add ((name + "1x_png").toStdString(), bytes);
+}
+
+inline juce::MemoryBlock pngOf (const juce::Image& image)
+{
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return out.getMemoryBlock();
 }
 
 // Records the component areas that a face asks to repaint (installed as its cached image,
@@ -347,6 +360,14 @@ struct TestFace
     explicit TestFace (float openingCharge = 100.0f, const juce::String& without = {})
     {
         addFaceArt (art, without);
+        rig = std::make_unique<FaceRig> (art.source(), openingCharge);
+    }
+
+    // With pictures of its own for some pieces, and optionally another manifest.
+    TestFace (float openingCharge, const std::map<juce::String, juce::MemoryBlock>& pictures,
+              const juce::String& manifest = {})
+    {
+        addFaceArt (art, {}, manifest, pictures);
         rig = std::make_unique<FaceRig> (art.source(), openingCharge);
     }
 

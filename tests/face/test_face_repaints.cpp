@@ -1,5 +1,6 @@
 // What each tick asks to repaint: the dial when the charge moved, the lamp when its
-// brightness changed, the screen while it is powered or changing; nothing at rest.
+// brightness changed, the battery while it moves or dissolves, the sparks while they live
+// and once after, the screen while it is powered or changing; nothing at rest.
 #include "FaceRig.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ namespace
 const juce::Rectangle<int> dialArea (89, 154, 96, 96);
 const juce::Rectangle<int> lampArea (186, 132, 59, 59);
 const juce::Rectangle<int> screenArea (73, 52, 164, 94);
+const juce::Rectangle<int> batteryArea (252, 262, 141, 103); // grown by 8 design px
+const juce::Rectangle<int> sparkArea (269, 154, 143, 142);
 
 bool asked (const facetest::RepaintLog& log, juce::Rectangle<int> area)
 {
@@ -100,5 +103,68 @@ TEST (FaceRepaints, ACutOutAloneRepaintsTheLampNotTheScreen)
     rig.cutOut();
     rig.step();
     EXPECT_EQ (log.areas, (std::vector<juce::Rectangle<int>> { lampArea }));
+}
+TEST (FaceRepaints, ADissolveRepaintsTheBatteryInEachOfItsTicksAndNotAfter)
+{
+    FaceRig rig;
+    rig.idle (3);
+    auto& log = rig.recordRepaints();
+    rig.setCharge (50.0f);
+
+    int ticks = 0;
+    do
+    {
+        log.areas.clear();
+        rig.step();
+        ++ticks;
+        EXPECT_TRUE (asked (log, batteryArea)) << ticks;
+    } while (rig.model().crossfade() < 1.0f && ticks < 100);
+    // 0.2 s of frames: twelve, or thirteen as the sum of the steps rounds.
+    EXPECT_GE (ticks, 12);
+    EXPECT_LE (ticks, 13);
+
+    log.areas.clear();
+    rig.step();
+    EXPECT_FALSE (asked (log, batteryArea));
+}
+
+TEST (FaceRepaints, AMovingBatteryRepaintsItsRectOnlyWhenItsPoseChanges)
+{
+    FaceRig rig (40.0f);
+    rig.idle (3);
+    auto& log = rig.recordRepaints();
+    auto& m = rig.model();
+    int moves = 0;
+    for (int i = 0; i < 120; ++i)
+    {
+        const auto offset = m.batteryOffset();
+        const float angle = m.batteryAngle();
+        log.areas.clear();
+        rig.play (1, 1.0f);
+        const bool moved = m.batteryOffset() != offset || m.batteryAngle() != angle;
+        EXPECT_EQ (asked (log, batteryArea), moved) << i;
+        moves += moved ? 1 : 0;
+    }
+    EXPECT_GT (moves, 8);
+}
+
+TEST (FaceRepaints, SparksRepaintTheirAreaWhileTheyLiveAndOnceMore)
+{
+    FaceRig rig;
+    rig.idle (3);
+    auto& log = rig.recordRepaints();
+    auto& s = rig.model().sparks()[2];
+    s.active = true;
+    s.life = 0.05f;
+    s.age = 0.0f;
+
+    for (const bool expected : { true, true, true, false, false })
+    {
+        const bool livedBefore = s.active;
+        log.areas.clear();
+        rig.step (0.02f);
+        EXPECT_EQ (asked (log, sparkArea), expected) << "lived before: " << livedBefore << ", lives: " << s.active;
+    }
+    EXPECT_FALSE (s.active);
 }
 } // namespace
