@@ -68,7 +68,8 @@ void KestrinEditor::advanceTrace (float dt)
         else
         {
             count = traceColumns;
-            const float last = std::isfinite (newHead) ? std::floor (std::fmod (newHead, static_cast<float> (traceColumns))) : 0.0f;
+            const float wrapped = std::isfinite (newHead) ? std::fmod (newHead, static_cast<float> (traceColumns)) : 0.0f;
+            const float last = std::floor (wrapped);
             first = static_cast<int> (last) - (traceColumns - 1);
         }
     }
