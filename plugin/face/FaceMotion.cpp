@@ -179,8 +179,15 @@ void KestrinEditor::stepBag (const TickValues& v)
     bagVelocity += (-31.977518f * bagAngle - damping * bagVelocity) * v.dt;
     bagAngle += bagVelocity * v.dt;
 
+    // Steps far longer than a frame (an outside caller's) make the explicit integration
+    // diverge; once it overflows, the bag starts again from rest instead of going NaN.
+    if (! std::isfinite (bagAngle) || ! std::isfinite (bagVelocity))
+    {
+        bagAngle = 0.0f;
+        bagVelocity = 0.0f;
+    }
     // Held at the bounds with its velocity kept, so it leaves them once the pull turns it.
-    if (bagAngle < -0.1f)
+    else if (bagAngle < -0.1f)
     {
         bagAngle = -0.1f;
     }

@@ -313,6 +313,23 @@ TEST (FaceMotion, BagSwingIsHeldAtItsBoundWithItsVelocityKept)
     EXPECT_LT (m.bagAngle(), 0.1f);
 }
 
+// Half-second steps from an outside caller make the pendulum's integration diverge; the
+// bag must start again from rest rather than carry an infinite or NaN pose.
+TEST (FaceMotion, LongOutsideStepsNeverLeaveTheBagNonFinite)
+{
+    FaceRig rig;
+    auto& m = rig.model();
+    rig.idle (2);
+    m.bagAngle() = 0.05f;
+    for (int i = 0; i < 2000; ++i)
+    {
+        rig.step (0.5f);
+        ASSERT_TRUE (std::isfinite (m.bagAngle())) << "step " << i;
+        ASSERT_TRUE (std::isfinite (m.bagVelocity())) << "step " << i;
+        ASSERT_LE (std::abs (m.bagAngle()), 0.1f);
+    }
+}
+
 TEST (FaceMotion, BagComesToRestExactlyInSilence)
 {
     FaceRig rig;
