@@ -6,6 +6,7 @@
 #include "PairedRounds.h"
 
 #include "Lv2Host.h"
+#include "PluginProcessor.h"
 
 #include <string>
 #include <utility>
@@ -13,8 +14,11 @@
 
 namespace paired
 {
-// KestrinProcessor at 48 kHz on stereo blocks, processing in place at the given charge.
+// KestrinProcessor on stereo blocks, processing in place at the given charge, in the
+// instruction-set build chosen at load time or in the one given.
 std::unique_ptr<Contestant> directEngine (const std::string& name, float charge, double rate, size_t block);
+std::unique_ptr<Contestant> directEngine (const std::string& name, float charge, double rate, size_t block,
+                                          KestrinProcessor::VectorBuild build);
 
 struct Lv2Setup
 {

@@ -1,7 +1,7 @@
 #include "Contestants.h"
 
+#include "KestrinProcessorProbe.h"
 #include "PluginProcessor.h"
-
 
 namespace paired
 {
@@ -10,8 +10,8 @@ namespace
 class DirectEngine final : public Contestant
 {
 public:
-    DirectEngine (const std::string& displayName, float charge, double rate, size_t block)
-        : Contestant (displayName)
+    DirectEngine (const std::string& displayName, float charge, double rate, size_t block, KestrinProcessor::VectorBuild b)
+        : Contestant (displayName), build (b)
     {
         processor.chargeParam->store (charge);
         processor.setRateAndBufferSizeDetails (rate, static_cast<int> (block));
@@ -23,17 +23,28 @@ public:
         // In place, as a host hands the engine its buffers.
         float* channels[2] = { left, right };
         juce::AudioBuffer<float> buffer (channels, 2, static_cast<int> (n));
+        auto& chosen = KestrinProcessorProbe::vectorBuild();
+        const auto atLoad = chosen;
+        chosen = build;
         processor.processBlock (buffer, midi);
+        chosen = atLoad;
     }
 
 private:
     KestrinProcessor processor;
+    const KestrinProcessor::VectorBuild build;
     juce::MidiBuffer midi;
 };
 } // namespace
 
 std::unique_ptr<Contestant> directEngine (const std::string& name, float charge, double rate, size_t block)
 {
-    return std::make_unique<DirectEngine> (name, charge, rate, block);
+    return directEngine (name, charge, rate, block, KestrinProcessorProbe::vectorBuild());
+}
+
+std::unique_ptr<Contestant> directEngine (const std::string& name, float charge, double rate, size_t block,
+                                          KestrinProcessor::VectorBuild build)
+{
+    return std::make_unique<DirectEngine> (name, charge, rate, block, build);
 }
 } // namespace paired

@@ -1,7 +1,8 @@
 // The engine, Kestrin.lv2 and other LV2 saturation effects timed in one paired run at
 // 48 kHz, blocks of 512, on the same program-like material. Prints ns per stereo frame
 // and each one's time over Kestrin's (through LV2, charge 30), both as the median and
-// interquartile range over the rounds.
+// interquartile range over the rounds. The engine runs in the build chosen at load time,
+// and at charge 30 also in each instruction-set build the processor supports.
 //
 //   kestrin_paired_bench            400 rounds, about ten seconds
 //   kestrin_paired_bench --quick    100 shorter rounds, about a second
@@ -95,6 +96,12 @@ int main (int argc, char** argv)
 
     for (const float charge : charges)
         contestants.push_back (paired::directEngine (chargeName ("direct", charge), charge, rate, block));
+    // Each instruction-set build the processor can run, at the reference charge.
+    using Build = KestrinProcessor::VectorBuild;
+    for (const auto& [build, buildName] : { std::pair { Build::portable, "SSE2" }, { Build::avx2, "AVX2" }, { Build::avx512, "AVX-512" } })
+        if (KestrinProcessor::supports (build))
+            contestants.push_back (paired::directEngine (chargeName ("direct", referenceCharge) + ", " + buildName,
+                                                         referenceCharge, rate, block, build));
     for (const float charge : charges)
     {
         const auto name = chargeName ("LV2", charge);
@@ -120,10 +127,10 @@ int main (int argc, char** argv)
 
     std::printf ("\n%d rounds of %d timed blocks each (%zu frames at %.0f kHz), thread CPU time\n", settings.rounds,
                  settings.timedBlocks, block, rate / 1000.0);
-    std::printf ("%-32s %22s   %s\n", "", "ns per stereo frame", ("time / " + contestants[reference]->name).c_str());
-    std::printf ("%-32s %8s %15s   %8s %15s\n", "", "median", "IQR", "median", "IQR");
+    std::printf ("%-36s %22s   %s\n", "", "ns per stereo frame", ("time / " + contestants[reference]->name).c_str());
+    std::printf ("%-36s %8s %15s   %8s %15s\n", "", "median", "IQR", "median", "IQR");
     for (const auto& r : results)
-        std::printf ("%-32s %8.2f %7.2f-%-7.2f   %8.3f %7.3f-%-7.3f\n", r.name.c_str(), r.nsPerFrame.median,
+        std::printf ("%-36s %8.2f %7.2f-%-7.2f   %8.3f %7.3f-%-7.3f\n", r.name.c_str(), r.nsPerFrame.median,
                      r.nsPerFrame.lower, r.nsPerFrame.upper, r.ratio.median, r.ratio.lower, r.ratio.upper);
     return 0;
 }

@@ -104,6 +104,12 @@ public:
     // Samples per charge step, crackle window and loudness window.
     static constexpr int stepLength = 32;
 
+    // The instruction-set builds of the chain: processBlock runs the widest the CPU
+    // supports, chosen at load time. All give the same samples; the tests switch
+    // between them.
+    enum class VectorBuild { portable, avx2, avx512 };
+    static bool supports (VectorBuild) noexcept;
+
     // ---- read by the editor ----
     juce::AudioProcessorValueTreeState apvts;
     std::atomic<float> inputPeak { 0.0f };
@@ -169,9 +175,8 @@ public:
 private:
     uint64_t appliedSeed = 0;
 
-    // Whether processBlock runs its AVX2 build (set at load time from the CPU). Both
-    // builds give the same samples; the tests switch it off to show that.
-    static bool useAvx2;
+    // The build processBlock runs.
+    static VectorBuild vectorBuild;
 
     void applyCharge (float c) noexcept;
     // applyCharge without the "unchanged" test.

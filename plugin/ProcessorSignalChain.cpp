@@ -1,7 +1,8 @@
 // The selects in the shaping passes only vectorise when GCC may evaluate both sides:
-// nothing here reads the floating-point exception flags, so no value changes. It
-// stands before every include, as GCC inlines only functions compiled alike.
-#pragma GCC optimize ("no-trapping-math")
+// nothing here reads the floating-point exception flags, so no value changes. No
+// contraction into fused multiply-adds: the builds with and without them must round
+// alike. It stands before every include, as GCC inlines only functions compiled alike.
+#pragma GCC optimize ("no-trapping-math", "fp-contract=off")
 
 #include "FastMath.h"
 #include "PluginProcessor.h"
@@ -47,7 +48,7 @@ inline float uniform (uint32_t r) noexcept { return static_cast<float> (r >> 8) 
 inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 } // namespace
 
-// The step and its two builds, nested in the processor so they reach its state.
+// The step and its builds, nested in the processor so they reach its state.
 struct KestrinProcessor::SignalChain
 {
     template <int NumCh>
@@ -58,6 +59,9 @@ struct KestrinProcessor::SignalChain
 #if defined(__x86_64__) && defined(__GNUC__)
     template <int NumCh>
     __attribute__ ((target ("avx2"))) static bool runStepAvx2 (KestrinProcessor& p, float* const* channels, int start, int length) noexcept;
+    template <int NumCh>
+    __attribute__ ((target ("avx512f,avx512dq,avx512bw,avx512vl,prefer-vector-width=512")))
+    static bool runStepAvx512 (KestrinProcessor& p, float* const* channels, int start, int length) noexcept;
 #endif
     template <int NumCh>
     static bool runStep (KestrinProcessor& p, float* const* channels, int start, int length) noexcept;
@@ -372,9 +376,11 @@ template <int NumCh>
     return burst;
 }
 
-// The step compiled twice: for any x86-64, and with AVX2 (8 floats a vector) for the
-// processors that have it. AVX2 alone, without FMA, gives bit-identical results: the
-// same operations in the same order, only more lanes at once.
+// The step compiled three times: for any x86-64, with AVX2 (8 floats a vector) and with
+// AVX-512 (16), the latter two for the processors that have them. All give
+// bit-identical results: the same operations in the same order, only more lanes at once.
+// AVX-512 brings fused multiply-adds, which would round differently: the pragma at the
+// top keeps GCC from contracting products and sums into them.
 template <int NumCh>
 bool KestrinProcessor::SignalChain::runStepPortable (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
 {
@@ -389,10 +395,23 @@ __attribute__ ((target ("avx2"))) bool KestrinProcessor::SignalChain::runStepAvx
 }
 
 template <int NumCh>
+__attribute__ ((target ("avx512f,avx512dq,avx512bw,avx512vl,prefer-vector-width=512")))
+bool KestrinProcessor::SignalChain::runStepAvx512 (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
+{
+    return stepBody<NumCh> (p, channels, start, length);
+}
+
+template <int NumCh>
 bool KestrinProcessor::SignalChain::runStep (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
 {
-    return KestrinProcessor::useAvx2 ? runStepAvx2<NumCh> (p, channels, start, length)
-                                     : runStepPortable<NumCh> (p, channels, start, length);
+    using Build = KestrinProcessor::VectorBuild;
+    switch (KestrinProcessor::vectorBuild)
+    {
+        case Build::avx512: return runStepAvx512<NumCh> (p, channels, start, length);
+        case Build::avx2: return runStepAvx2<NumCh> (p, channels, start, length);
+        case Build::portable: break;
+    }
+    return runStepPortable<NumCh> (p, channels, start, length);
 }
 #else
 template <int NumCh>
@@ -402,15 +421,31 @@ bool KestrinProcessor::SignalChain::runStep (KestrinProcessor& p, float* const* 
 }
 #endif
 
+bool KestrinProcessor::supports (VectorBuild build) noexcept
+{
 #if defined(__x86_64__) && defined(__GNUC__)
-// Decided once at load time, so the audio thread only reads a flag.
-bool KestrinProcessor::useAvx2 = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
+    switch (build)
+    {
+        case VectorBuild::portable: return true;
+        case VectorBuild::avx2: return __builtin_cpu_supports ("avx2") != 0;
+        case VectorBuild::avx512:
+            return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq")
+                   && __builtin_cpu_supports ("avx512bw") && __builtin_cpu_supports ("avx512vl");
+    }
+    return false;
 #else
-bool KestrinProcessor::useAvx2 = false;
+    return build == VectorBuild::portable;
 #endif
+}
+
+// Decided once at load time, so the audio thread only reads a value.
+KestrinProcessor::VectorBuild KestrinProcessor::vectorBuild = [] {
+    for (const auto build : { VectorBuild::avx512, VectorBuild::avx2 })
+        if (supports (build))
+            return build;
+    return VectorBuild::portable;
+}();
 
 bool KestrinProcessor::processStep (float* const* channels, int numCh, int start, int length) noexcept
 {

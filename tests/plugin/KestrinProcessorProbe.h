@@ -58,6 +58,6 @@ struct KestrinProcessorProbe
     void resetLoudness() noexcept { processor.resetLoudness(); }
     void closeLoudnessWindow() noexcept { processor.closeLoudnessWindow(); }
 
-    // Which build of the step every processor runs.
-    static bool& useAvx2() { return KestrinProcessor::useAvx2; }
+    // Which instruction-set build of the step every processor runs.
+    static KestrinProcessor::VectorBuild& vectorBuild() { return KestrinProcessor::vectorBuild; }
 };

@@ -134,7 +134,7 @@ KESTRIN_REACHABLE (outputGain)
 KESTRIN_REACHABLE (chargeSmoothed)
 KESTRIN_REACHABLE (channel)
 KESTRIN_REACHABLE (appliedSeed)
-KESTRIN_REACHABLE (useAvx2)
+KESTRIN_REACHABLE (vectorBuild)
 KESTRIN_REACHABLE (applyCharge)
 KESTRIN_REACHABLE (closeLoudnessWindow)
 #undef KESTRIN_REACHABLE
@@ -153,7 +153,7 @@ TEST (ProcessorSurface, OnlyTheParameterTreePublishedValuesAndSeedArePublic)
     EXPECT_FALSE (reaches_chargeSmoothed<KestrinProcessor>::value);
     EXPECT_FALSE (reaches_channel<KestrinProcessor>::value);
     EXPECT_FALSE (reaches_appliedSeed<KestrinProcessor>::value);
-    EXPECT_FALSE (reaches_useAvx2<KestrinProcessor>::value);
+    EXPECT_FALSE (reaches_vectorBuild<KestrinProcessor>::value);
     EXPECT_FALSE (reaches_applyCharge<KestrinProcessor>::value);
     EXPECT_FALSE (reaches_closeLoudnessWindow<KestrinProcessor>::value);
 }

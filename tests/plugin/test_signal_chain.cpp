@@ -282,29 +282,58 @@ TEST (HostileInput, NanChargeReadsAsFullCharge)
     EXPECT_TRUE (sameBits (left, in));
 }
 
-TEST (VectorBuilds, PortableAndAvx2GiveTheSameSamples)
+// Every instruction-set build the processor can run gives the samples of the portable one.
+struct VectorBuildCase
 {
-    if (! KestrinProcessorProbe::useAvx2())
-        GTEST_SKIP() << "no AVX2 on this processor";
-    const auto m = rig::musicLike (48000.0, 2.0);
-    std::vector<float> out[2];
-    for (bool avx2 : { true, false })
+    const char* name;
+    KestrinProcessor::VectorBuild build;
+};
+
+std::vector<float> runWithBuild (KestrinProcessor::VectorBuild build, const Material& m)
+{
+    const auto chosen = KestrinProcessorProbe::vectorBuild();
+    KestrinProcessorProbe::vectorBuild() = build;
+    KestrinProcessor p;
+    p.seed.store (5);
+    rig::prepared (p, 48000.0, 100.0f);
+    std::vector<float> out;
+    for (float charge : { 60.0f, 25.0f, 3.0f })
     {
-        KestrinProcessorProbe::useAvx2() = avx2;
-        KestrinProcessor p;
-        p.seed.store (5);
-        rig::prepared (p, 48000.0, 100.0f);
-        auto left = m.left, right = m.right;
-        for (float charge : { 60.0f, 25.0f, 3.0f })
-        {
-            rig::setCharge (p, charge);
-            std::vector<float> l (left.begin(), left.begin() + 30000), r (right.begin(), right.begin() + 30000);
-            rig::runBlocks (p, l, r, { 512, 77 });
-            out[avx2 ? 0 : 1].insert (out[avx2 ? 0 : 1].end(), l.begin(), l.end());
-        }
+        rig::setCharge (p, charge);
+        std::vector<float> l (m.left.begin(), m.left.begin() + 30000), r (m.right.begin(), m.right.begin() + 30000);
+        rig::runBlocks (p, l, r, { 512, 77 });
+        out.insert (out.end(), l.begin(), l.end());
+        out.insert (out.end(), r.begin(), r.end());
     }
-    KestrinProcessorProbe::useAvx2() = true;
-    EXPECT_TRUE (sameBits (out[0], out[1]));
+    KestrinProcessorProbe::vectorBuild() = chosen;
+    return out;
+}
+
+class VectorBuilds : public ::testing::TestWithParam<VectorBuildCase>
+{
+};
+
+TEST_P (VectorBuilds, GiveThePortableSamples)
+{
+    const auto build = GetParam().build;
+    if (! KestrinProcessor::supports (build))
+        GTEST_SKIP() << "this processor cannot run the " << GetParam().name << " build";
+    const auto m = rig::musicLike (48000.0, 2.0);
+    EXPECT_TRUE (sameBits (runWithBuild (build, m), runWithBuild (KestrinProcessor::VectorBuild::portable, m)));
+}
+
+INSTANTIATE_TEST_SUITE_P (Chain, VectorBuilds,
+                          ::testing::Values (VectorBuildCase { "AVX2", KestrinProcessor::VectorBuild::avx2 },
+                                             VectorBuildCase { "AVX512", KestrinProcessor::VectorBuild::avx512 }),
+                          [] (const auto& c) { return std::string (c.param.name); });
+
+TEST (VectorBuilds, TheWidestSupportedIsChosen)
+{
+    using Build = KestrinProcessor::VectorBuild;
+    const Build expected = KestrinProcessor::supports (Build::avx512) ? Build::avx512
+                           : KestrinProcessor::supports (Build::avx2) ? Build::avx2
+                                                                       : Build::portable;
+    EXPECT_EQ (KestrinProcessorProbe::vectorBuild(), expected);
 }
 
 // The chain's load skips log10 well below -30 dBFS and well above -6 dBFS: it must still
