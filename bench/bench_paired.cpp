@@ -6,7 +6,8 @@
 //
 //   kestrin_paired_bench            400 rounds, about ten seconds
 //   kestrin_paired_bench --quick    100 shorter rounds, about a second
-//   options: --rounds N, --blocks N (timed blocks per contestant and round)
+//   options: --rounds N, --blocks N (timed blocks per contestant and round),
+//            --before DIR (also time the Kestrin.lv2 in DIR, say an earlier build)
 
 #include "Contestants.h"
 #include "PairedRounds.h"
@@ -35,12 +36,13 @@ const std::pair<const char*, const char*> peers[] = {
     { "Invada Tube", "http://invadarecords.com/plugins/lv2/tube/stereo" },
 };
 
-// The Kestrin under test is the one just built, whatever else LV2_PATH holds.
-void useBuiltBundle (lv2test::World& world)
+// Makes the Kestrin.lv2 in the given folder the world's Kestrin, whatever else LV2_PATH
+// holds.
+void useKestrinBundle (lv2test::World& world, const std::string& folder)
 {
     if (const auto* installed = world.findPlugin (kestrinUri))
         lilv_world_unload_bundle (world.world, lilv_plugin_get_bundle_uri (installed));
-    LilvNode* bundle = lilv_new_file_uri (world.world, nullptr, KESTRIN_LV2_BUNDLE "/");
+    LilvNode* bundle = lilv_new_file_uri (world.world, nullptr, (folder + "/").c_str());
     lilv_world_load_bundle (world.world, bundle);
     lilv_node_free (bundle);
 }
@@ -50,7 +52,7 @@ std::string chargeName (const char* path, float charge)
     return std::string ("Kestrin ") + path + ", charge " + std::to_string (static_cast<int> (charge));
 }
 
-bool parse (int argc, char** argv, paired::Settings& s)
+bool parse (int argc, char** argv, paired::Settings& s, std::string& before)
 {
     for (int i = 1; i < argc; ++i)
     {
@@ -64,6 +66,8 @@ bool parse (int argc, char** argv, paired::Settings& s)
             s.rounds = std::max (1, std::atoi (argv[++i]));
         else if (std::strcmp (argv[i], "--blocks") == 0 && hasValue)
             s.timedBlocks = std::max (1, std::atoi (argv[++i]));
+        else if (std::strcmp (argv[i], "--before") == 0 && hasValue)
+            before = argv[++i];
         else
             return false;
     }
@@ -75,15 +79,20 @@ int main (int argc, char** argv)
 {
     paired::Settings settings;
     settings.block = block;
-    if (! parse (argc, argv, settings))
+    std::string before;
+    if (! parse (argc, argv, settings, before))
     {
-        std::fprintf (stderr, "usage: %s [--quick] [--rounds N] [--blocks N]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s [--quick] [--rounds N] [--blocks N] [--before Kestrin.lv2]\n", argv[0]);
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     lv2test::World world;
-    useBuiltBundle (world);
+    useKestrinBundle (world, KESTRIN_LV2_BUNDLE);
+    // An earlier build, in a world of its own as both have the same URI.
+    lv2test::World beforeWorld;
+    if (! before.empty())
+        useKestrinBundle (beforeWorld, before);
 
     std::vector<std::unique_ptr<paired::Contestant>> contestants;
     size_t reference = 0;
@@ -116,6 +125,14 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "Kestrin.lv2 did not load from the build\n");
         return 1;
     }
+    if (! before.empty())
+        for (const float charge : { 100.0f, referenceCharge })
+        {
+            const auto name = chargeName ("LV2 before", charge);
+            std::string whyNot;
+            add (paired::lv2Plugin (name, beforeWorld, { kestrinUri, {}, { { kestrinUri + ":charge", charge } } }, rate, block, whyNot),
+                 name, whyNot);
+        }
     for (const auto& [name, uri] : peers)
     {
         std::string whyNot;

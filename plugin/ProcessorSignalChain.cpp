@@ -258,17 +258,57 @@ template <int NumCh>
         }
     }
 
-    // Pass 5, in sample order: DC tracker and hiss, the loudness match and the output.
-    // The four K-weighting cascades (reference and processed, both channels) share their
-    // coefficients, so they run side by side as lanes: reference 0, 1, processed 0, 1.
+    // Pass 5a, no dependencies between samples: the hiss of each channel, a hash of the
+    // channel's key plus the sample index times the golden ratio.
+    float hissOf[2][stepSize];
     {
-        const float dcCoeff = p.dcCoeff, noiseLevel = p.noiseLevel;
-        float dc[2] = { p.channel[0].dc, p.channel[1].dc };
-        // The hiss input key + index * golden, kept as a running sum (equal modulo 2^64).
         constexpr uint64_t golden = 0x9E3779B97F4A7C15ull;
-        uint64_t hissInput[2] = { p.channel[0].noiseKey + p.channel[0].sampleIndex * golden,
-                                  p.channel[1].noiseKey + p.channel[1].sampleIndex * golden };
+        const float noiseLevel = p.noiseLevel;
+        for (int ch = 0; ch < NumCh; ++ch)
+        {
+            const uint64_t first = p.channel[ch].noiseKey + p.channel[ch].sampleIndex * golden;
+            for (int i = 0; i < length; ++i)
+            {
+                const uint64_t z = KestrinProcessor::mix64 (first + static_cast<uint64_t> (i) * golden);
+                // 24 bits: as exact through int32_t as from uint64_t, and quicker to convert.
+                const float noise = static_cast<float> (static_cast<int32_t> (z >> 40)) * 5.9604645e-8f * 2.0f - 1.0f;
+                hissOf[ch][i] = noise * (loadOf[i] * noiseLevel);
+            }
+            p.channel[ch].sampleIndex += static_cast<uint64_t> (length);
+        }
+    }
 
+    // Pass 5b, in sample order: the DC trackers, then the processed signal, and the
+    // inputs of the four K-weighting cascades, which share their coefficients and so run
+    // side by side as lanes: reference 0, 1, processed 0, 1.
+    float wetOf[2][stepSize];
+    float loudnessIn[stepSize][4];
+    {
+        const float alive = p.alive, dcCoeff = p.dcCoeff;
+        float dc[2] = { p.channel[0].dc, p.channel[1].dc };
+        for (int i = 0; i < length; ++i)
+        {
+            float wet[2] = { 0.0f, 0.0f };
+            for (int ch = 0; ch < NumCh; ++ch)
+            {
+                const float y = shaped[ch][i];
+                dc[ch] += (y - dc[ch]) * dcCoeff;
+                wet[ch] = (hissOf[ch][i] + (y - dc[ch])) * makeupOf[i] * alive;
+                wetOf[ch][i] = wet[ch];
+            }
+            loudnessIn[i][0] = alive * in[0][i];
+            loudnessIn[i][1] = alive * in[1][i];
+            loudnessIn[i][2] = wet[0];
+            loudnessIn[i][3] = wet[1];
+        }
+        for (int ch = 0; ch < NumCh; ++ch)
+            p.channel[ch].dc = dc[ch];
+    }
+
+    // Pass 5c, in sample order: the K-weighting, the windows' power sums and the output
+    // gain, which moves toward its target one sample at a time.
+    double gainOf[stepSize];
+    {
         const auto& shelf = p.refFilter[0].shelf;
         const auto& highPass = p.refFilter[0].highPass;
         KestrinProcessor::KFilter* const filters[4] = { &p.refFilter[0], &p.refFilter[1], &p.wetFilter[0], &p.wetFilter[1] };
@@ -285,30 +325,16 @@ template <int NumCh>
         const Lanes b0b = Lanes {} + highPass.b0, b1b = Lanes {} + highPass.b1, b2b = Lanes {} + highPass.b2;
         const Lanes a1b = Lanes {} + highPass.a1, a2b = Lanes {} + highPass.a2;
 
-        const float alive = p.alive;
-        double refSum = p.refSum, wetSum = p.wetSum;
+        // Each lane's sum of squares; lanes 0 and 1 make the reference's sum, 2 and 3 the
+        // processed one's (a lane of a missing channel adds zeros).
+        Lanes sums = { p.refSum, 0.0, p.wetSum, 0.0 };
         int32_t windowCount = p.windowCount;
         double outputGain = p.outputGain, gainTarget = p.gainTarget;
         const double gainCoeff = p.gainCoeff;
 
         for (int i = 0; i < length; ++i)
         {
-            float wet[2] = { 0.0f, 0.0f };
-            for (int ch = 0; ch < NumCh; ++ch)
-            {
-                const float y = shaped[ch][i];
-                dc[ch] += (y - dc[ch]) * dcCoeff;
-                const float h = y - dc[ch];
-
-                const uint64_t z = KestrinProcessor::mix64 (hissInput[ch]);
-                hissInput[ch] += golden;
-                const float noise = static_cast<float> (z >> 40) * 5.9604645e-8f * 2.0f - 1.0f;
-
-                wet[ch] = (noise * (loadOf[i] * noiseLevel) + h) * makeupOf[i] * alive;
-            }
-
-            const Lanes x = { static_cast<double> (alive * in[0][i]), static_cast<double> (alive * in[1][i]),
-                              static_cast<double> (wet[0]), static_cast<double> (wet[1]) };
+            const Lanes x = { loudnessIn[i][0], loudnessIn[i][1], loudnessIn[i][2], loudnessIn[i][3] };
             // Transposed direct form II with the state update summed as (b1 x + s2) - a1 y,
             // so only one product and one subtraction wait for y: the recursion is what
             // bounds this loop. (It rounds differently from b1 x - a1 y + s2 in the last
@@ -319,39 +345,28 @@ template <int NumCh>
             const Lanes k = b0b * ya + s1b;
             s1b = (b1b * ya + s2b) - a1b * k;
             s2b = b2b * ya - a2b * k;
-            for (int ch = 0; ch < NumCh; ++ch)
-            {
-                refSum += k[ch] * k[ch];
-                wetSum += k[2 + ch] * k[2 + ch];
-            }
+            sums += k * k;
 
             // The output takes the gain from before this sample's gain step.
-            for (int ch = 0; ch < NumCh; ++ch)
-                channels[ch][start + i] = static_cast<float> (static_cast<double> (wet[ch]) * outputGain);
+            gainOf[i] = outputGain;
 
             if (++windowCount >= stepSize)
             {
-                p.refSum = refSum;
-                p.wetSum = wetSum;
+                p.refSum = sums[0] + sums[1];
+                p.wetSum = sums[2] + sums[3];
                 p.windowCount = windowCount;
                 p.closeLoudnessWindow();
-                refSum = p.refSum;
-                wetSum = p.wetSum;
+                sums = Lanes { p.refSum, 0.0, p.wetSum, 0.0 };
                 windowCount = p.windowCount;
                 gainTarget = p.gainTarget;
             }
             outputGain += (gainTarget - outputGain) * gainCoeff;
         }
 
-        p.refSum = refSum;
-        p.wetSum = wetSum;
+        p.refSum = sums[0] + sums[1];
+        p.wetSum = sums[2] + sums[3];
         p.windowCount = windowCount;
         p.outputGain = outputGain;
-        for (int ch = 0; ch < NumCh; ++ch)
-        {
-            p.channel[ch].dc = dc[ch];
-            p.channel[ch].sampleIndex += static_cast<uint64_t> (length);
-        }
         // Channels beyond the layout keep their (reset) states.
         for (int l = 0; l < 4; ++l)
             if ((l & 1) < NumCh)
@@ -362,6 +377,11 @@ template <int NumCh>
                 filters[l]->highPass.s2 = s2b[l];
             }
     }
+
+    // Pass 5d, no dependencies between samples: the output.
+    for (int ch = 0; ch < NumCh; ++ch)
+        for (int i = 0; i < length; ++i)
+            channels[ch][start + i] = static_cast<float> (static_cast<double> (wetOf[ch][i]) * gainOf[i]);
 
     if (length > 0)
     {
