@@ -56,21 +56,41 @@ inline float dbToGain (float db) noexcept
     return db > -100.0f ? g : 0.0f;
 }
 
+// The odd polynomial for tanh near 0 (|x| < 0.625), where the exp form would lose
+// relative precision.
+inline float tanhNearZero (float x) noexcept
+{
+    const float u = x * x;
+    return x + x * u * (-0.3333328521293543f
+                 + u * (0.133315124685488f
+                 + u * (-0.05374464034683727f
+                 + u * (0.02065306393460478f
+                 + u * -0.00571889154454147f))));
+}
+
 // tanh(x); NaN stays NaN. Within 2.1 ulp for every float (2.04 at worst, near 0.87).
 inline float tanh (float x) noexcept
 {
     const float a = x < 0.0f ? -x : x;
-    const float u = x * x;
-    // Odd polynomial near 0, where the exp form would lose relative precision.
-    const float nearZero = x + x * u * (-0.3333328521293543f
-                                 + u * (0.133315124685488f
-                                 + u * (-0.05374464034683727f
-                                 + u * (0.02065306393460478f
-                                 + u * -0.00571889154454147f))));
+    const float nearZero = tanhNearZero (x);
     const float e = exp2 (a * -2.8853900817779268f); // e^(-2a)
     const float farMagnitude = (1.0f - e) / (1.0f + e);
     const float far = x < 0.0f ? -farMagnitude : farMagnitude;
     const float result = a < 0.625f ? nearZero : far;
     return x == x ? result : x;
+}
+
+// tanh(x) for x >= 0 as numerator / denominator: tanh's own terms before its division,
+// so that a sum of several can share one division.
+struct Fraction
+{
+    float numerator, denominator;
+};
+
+inline Fraction tanhFraction (float x) noexcept
+{
+    const float e = exp2 (x * -2.8853900817779268f);
+    const bool nearZero = x < 0.625f;
+    return { nearZero ? tanhNearZero (x) : 1.0f - e, nearZero ? 1.0f : 1.0f + e };
 }
 } // namespace kestrin::fastmath

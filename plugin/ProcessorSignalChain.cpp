@@ -161,6 +161,7 @@ template <int NumCh>
     {
         const float breakupShape = p.breakupShape, sagDb = p.sagDb, crackleDuck = p.crackleDuck;
         const float positiveShare = 1.0f - 0.55f * p.crackle;
+        const float inverseShare = 1.0f / positiveShare;
         const float deadZone = p.crackleLevel * 1.18f;
 
         for (int i = 0; i < length; ++i)
@@ -174,24 +175,41 @@ template <int NumCh>
             const float sag = fm::dbToGain (sagDb * load);
             const float knee = kneeGain * crackleDuck;
             const float positiveKnee = positiveShare * knee;
-
-            // g(v) = sat(v) / v, the mean gain of the two half-wave shapers at level v.
-            // Dividing by a knee is done as a product with its reciprocal (within an ulp).
+            // Dividing by a knee is done as a product with its reciprocal (within an ulp or two).
             const float inverseKnee = 1.0f / knee;
-            const float inversePositiveKnee = 1.0f / positiveKnee;
+            const float inversePositiveKnee = inverseKnee * inverseShare;
+
+            // sat(v) = (knee tanh(v / knee) + positiveKnee tanh(v / positiveKnee)) / 2, the
+            // mean of the two half-wave shapers at level v, as a fraction over its tanh
+            // denominators.
+            auto saturated = [&] (float v) {
+                const auto t = fm::tanhFraction (v * inverseKnee), tp = fm::tanhFraction (v * inversePositiveKnee);
+                return fm::Fraction { 0.5f * (knee * t.numerator * tp.denominator + positiveKnee * tp.numerator * t.denominator),
+                                      t.denominator * tp.denominator };
+            };
+
+            // makeup = 1 / avg, avg = sag g(e1) r: g(v) = sat(v) / v the shapers' mean gain
+            // (1 up to 1e-5), r = 1 - deadZone / p2 with p2 = sat(e2) (applied while e2 and
+            // p2 exceed 1e-5), clamped to [0.25, 1]. Its divisions are gathered into one.
             const float e1 = e * sag;
-            const float sat1 = 0.5f * (knee * fm::tanh (e1 * inverseKnee) + positiveKnee * fm::tanh (e1 * inversePositiveKnee));
-            float avg = sag * (e1 > 1.0e-5f ? sat1 / e1 : 1.0f);
+            const auto sat1 = saturated (e1);
+            const bool gained = e1 > 1.0e-5f;
+            float numerator = gained ? e1 * sat1.denominator : 1.0f;
+            float denominator = sag * (gained ? sat1.numerator : 1.0f);
 
-            // p = e2 g(e2) is sat(e2) itself above the threshold.
             const float e2 = peak[i] * sag;
-            const float sat2 = 0.5f * (knee * fm::tanh (e2 * inverseKnee) + positiveKnee * fm::tanh (e2 * inversePositiveKnee));
-            const float p2 = e2 > 1.0e-5f ? sat2 : e2;
-            float r = 1.0f - deadZone / p2;
-            r = r < 0.25f ? 0.25f : (r > 1.0f ? 1.0f : r);
-            avg = (e2 > 1.0e-5f && p2 > 1.0e-5f) ? avg * r : avg;
+            const auto sat2 = saturated (e2);
+            if (e2 > 1.0e-5f && sat2.numerator > 1.0e-5f * sat2.denominator)
+            {
+                // r = (p2 - deadZone) / p2 = (N - deadZone D) / N for p2 = N / D.
+                float rNumerator = sat2.numerator - deadZone * sat2.denominator;
+                const float lowest = 0.25f * sat2.numerator;
+                rNumerator = rNumerator < lowest ? lowest : (rNumerator > sat2.numerator ? sat2.numerator : rNumerator);
+                numerator *= sat2.numerator;
+                denominator *= rNumerator;
+            }
 
-            float makeup = 1.0f / avg;
+            float makeup = numerator / denominator;
             makeup = makeup < 1.0f ? 1.0f : (makeup > 16.0f ? 16.0f : makeup);
 
             sagOf[i] = sag;
@@ -208,6 +226,7 @@ template <int NumCh>
         float droop = p.droop;
         const float depletion = p.depletion, maxDroop = p.maxDroop;
         const float rise = p.droopRiseCoeff, fall = p.droopFallCoeff;
+        int write[2] = { p.channel[0].writeIndex, p.channel[1].writeIndex };
 
         for (int i = 0; i < length; ++i)
         {
@@ -215,31 +234,38 @@ template <int NumCh>
             const float rising = droop + (target - droop) * rise;
             const float falling = droop + (target - droop) * fall;
             droop = target > droop ? rising : falling;
-            if (droop < 0.01f && target < 0.01f)
+            // Both tests below rarely change the droop and are well predicted as
+            // branches, which keeps them off the recursion's dependency chain. (The
+            // follower cannot leave [0, maxDroop], as its target is inside; the clamp
+            // only guards against the unforeseen.)
+            if (__builtin_expect (droop < 0.01f, 0) && target < 0.01f)
                 droop = 0.0f;
-            droop = droop < 0.0f ? 0.0f : (droop > maxDroop ? maxDroop : droop);
+            if (__builtin_expect (! (droop >= 0.0f && droop <= maxDroop), 0))
+                droop = droop < 0.0f ? 0.0f : maxDroop;
 
             const auto d = static_cast<int> (droop);
             const float f = droop - static_cast<float> (d);
 
             for (int ch = 0; ch < NumCh; ++ch)
             {
-                auto& s = p.channel[ch];
-                const int w = s.writeIndex;
-                s.delay[w] = in[ch][i];
+                auto& line = p.channel[ch].delay;
+                const int w = write[ch];
+                line[w] = in[ch][i];
                 // maxDroop keeps d + 1 below the line length, so one wrap is enough.
                 int ia = w - d;
                 ia += ia < 0 ? lineLength : 0;
                 int ib = ia - 1;
                 ib += ib < 0 ? lineLength : 0;
-                const float a = s.delay[ia];
-                const float b = s.delay[ib];
-                s.writeIndex = w + 1 < lineLength ? w + 1 : 0;
+                const float a = line[ia];
+                const float b = line[ib];
                 shaped[ch][i] = ((b - a) * f + a) * sagOf[i];
+                write[ch] = w + 1 < lineLength ? w + 1 : 0;
             }
         }
 
         p.droop = droop;
+        for (int ch = 0; ch < NumCh; ++ch)
+            p.channel[ch].writeIndex = write[ch];
     }
 
     // Pass 4, no dependencies between samples: the half-wave shapers and the dead zone.

@@ -140,4 +140,19 @@ TEST (FastMathEdges, ClampsAndSpecialValuesAsDocumented)
     for (float x : { 0.01f, 0.3f, 0.625f, 0.9f, 4.0f })
         EXPECT_EQ (fm::tanh (-x), -fm::tanh (x)) << x;
 }
+
+// The makeup sums tanh terms over a shared denominator: each term's numerator over its
+// denominator is tanh itself, bit for bit, for every non-negative argument.
+TEST (FastMathEdges, TanhFractionDividesToTanh)
+{
+    const auto check = [] (float x) {
+        const auto t = fm::tanhFraction (x);
+        return t.numerator / t.denominator == fm::tanh (x);
+    };
+    const int64_t last = keyOf (std::numeric_limits<float>::max());
+    for (int64_t key = 0; key < last; key += 997)
+        ASSERT_TRUE (check (floatOf (key))) << floatOf (key);
+    for (float x : { 0.0f, 0.625f, std::nextafter (0.625f, 0.0f), std::numeric_limits<float>::max() })
+        EXPECT_TRUE (check (x)) << x;
+}
 } // namespace
