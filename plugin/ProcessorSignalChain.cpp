@@ -16,10 +16,11 @@
 // loudness filters) stay scalar loops in sample order, while the costly shaping maths
 // (dB conversions, tanh, makeup) runs in loops without dependencies between samples,
 // which the compiler vectorises. The arithmetic is that of the sample-by-sample chain
-// except for the approximations in FastMath.h, products with the knees' reciprocals in
-// place of divisions and the order of one sum in the loudness filters; each is within
-// a few ulps, and the tests hold the whole chain to a plain libm model of it. The
-// load, which places cut-out bursts and sets the droop, is exact (see exactLoad).
+// except for the approximations in FastMath.h and SignalLoad.h, products with the
+// knees' reciprocals in place of divisions, the makeup's divisions gathered into one
+// and the order of the sums in the loudness filters; each is within a few ulps, and the
+// tests hold the whole chain to a plain libm model of it. Where cut-out bursts start
+// and what the droop is are exact: both see the load as libm gives it.
 
 namespace fm = kestrin::fastmath;
 using kestrin::exactLoad;
@@ -42,6 +43,10 @@ inline uint32_t xorshift (uint32_t x) noexcept
 using Lanes = double __attribute__ ((vector_size (32)));
 
 inline float uniform (uint32_t r) noexcept { return static_cast<float> (r >> 8) * 5.9604645e-8f; }
+
+// The exact load, out of line: the droop rarely needs it, and the call would otherwise
+// crowd the registers of its loop.
+[[gnu::noinline, gnu::cold]] float exactLoadAt (float envelope) noexcept { return exactLoad (envelope); }
 
 // A non-finite sample would stick in the followers, the delay line, the DC tracker and
 // the loudness filters until the next reset: the processed path reads it as silence.
@@ -153,9 +158,10 @@ template <int NumCh>
         p.gate = length > 0 ? gateOf[length - 1] : p.gate;
     }
 
-    // The load of every sample, apart from the recursions so the libm calls overlap.
+    // The load of every sample, approximated (see SignalLoad.h): the droop below finds
+    // the exact value where it needs it.
     for (int i = 0; i < length; ++i)
-        loadOf[i] = exactLoad (env[i]);
+        loadOf[i] = kestrin::approximateLoad (env[i]);
 
     // Pass 2, no dependencies between samples: depth, knee and sag, makeup.
     {
@@ -168,7 +174,7 @@ template <int NumCh>
         {
             const float e = env[i];
             const float load = loadOf[i];
-            // exactLoad caps the load at 1, where the depth is 1 as well.
+            // The load is capped at 1, where the depth is 1 as well.
             const float depth = load >= 1.0f ? 1.0f : 0.6f * load + 0.39999998f;
 
             const float kneeGain = fm::dbToGain (depth * breakupShape * -41.5f + 18.0f);
@@ -228,20 +234,33 @@ template <int NumCh>
         const float rise = p.droopRiseCoeff, fall = p.droopFallCoeff;
         int write[2] = { p.channel[0].writeIndex, p.channel[1].writeIndex };
 
-        for (int i = 0; i < length; ++i)
-        {
-            const float target = depletion * loadOf[i] * maxDroop;
-            const float rising = droop + (target - droop) * rise;
-            const float falling = droop + (target - droop) * fall;
-            droop = target > droop ? rising : falling;
+        // One step of the droop toward the target for a load. In floats it never
+        // decreases as the load grows, so when the two ends of the approximate load's
+        // tolerance give the same droop, the exact load gives it too; only where they
+        // differ (about one sample in a hundred) is the exact load computed.
+        const auto droopStep = [=] (float d, float load) noexcept {
+            const float target = depletion * load * maxDroop;
+            const float rising = d + (target - d) * rise;
+            const float falling = d + (target - d) * fall;
+            d = target > d ? rising : falling;
             // Both tests below rarely change the droop and are well predicted as
             // branches, which keeps them off the recursion's dependency chain. (The
             // follower cannot leave [0, maxDroop], as its target is inside; the clamp
             // only guards against the unforeseen.)
-            if (__builtin_expect (droop < 0.01f, 0) && target < 0.01f)
-                droop = 0.0f;
-            if (__builtin_expect (! (droop >= 0.0f && droop <= maxDroop), 0))
-                droop = droop < 0.0f ? 0.0f : maxDroop;
+            if (__builtin_expect (d < 0.01f, 0) && target < 0.01f)
+                d = 0.0f;
+            if (__builtin_expect (! (d >= 0.0f && d <= maxDroop), 0))
+                d = d < 0.0f ? 0.0f : maxDroop;
+            return d;
+        };
+
+        for (int i = 0; i < length; ++i)
+        {
+            const float approximate = loadOf[i];
+            const float lowest = approximate - kestrin::approximateLoadTolerance, highest = approximate + kestrin::approximateLoadTolerance;
+            const float low = droopStep (droop, lowest > 0.0f ? lowest : 0.0f);
+            const float high = droopStep (droop, highest < 1.0f ? highest : 1.0f);
+            droop = __builtin_expect (low == high, 1) ? low : droopStep (droop, exactLoadAt (env[i]));
 
             const auto d = static_cast<int> (droop);
             const float f = droop - static_cast<float> (d);

@@ -231,6 +231,60 @@ TEST (Droop, ZeroOnceItAndItsTargetFade)
     EXPECT_EQ (inside.droop, 0.0f);
 }
 
+// The droop works from the approximate load and finds the exact one only where the two
+// could round to different droops: its state must still match the plain model's bit for
+// bit after every block, from loud passages down through the quiet end of the load.
+struct DroopCase
+{
+    const char* name;
+    double rate;
+    float charge;
+    float gain;  // of the material: 0.7 spans the load range, 0.08 crosses its quiet end
+    int block;
+};
+
+class DroopAgainstReference : public ::testing::TestWithParam<DroopCase>
+{
+};
+
+TEST_P (DroopAgainstReference, MatchesBitForBit)
+{
+    const auto& c = GetParam();
+    const uint64_t seed = 99u;
+    auto m = rig::musicLike (c.rate, 3.0, 11u, c.gain, 0.6);
+    auto refL = m.left, refR = m.right;
+    KestrinProcessor p;
+    KestrinProcessorProbe inside { p };
+    p.seed.store (seed);
+    rig::prepared (p, c.rate, c.charge);
+    reference::Chain model;
+    model.prepare (c.rate, c.charge, seed);
+
+    juce::ScopedNoDenormals noDenormals;
+    juce::MidiBuffer midi;
+    float highest = 0.0f;
+    for (size_t pos = 0; pos < m.left.size(); pos += static_cast<size_t> (c.block))
+    {
+        const auto len = std::min (static_cast<size_t> (c.block), m.left.size() - pos);
+        float* e[2] = { &m.left[pos], &m.right[pos] };
+        float* r[2] = { &refL[pos], &refR[pos] };
+        juce::AudioBuffer<float> block (e, 2, static_cast<int> (len));
+        p.processBlock (block, midi);
+        model.process (r, 2, static_cast<int> (len), c.charge);
+        ASSERT_EQ (inside.droop, model.lastDroop) << "at sample " << pos + len;
+        highest = std::max (highest, inside.droop);
+    }
+    EXPECT_GT (highest, 1.0f) << "the droop hardly moved";
+}
+
+INSTANTIATE_TEST_SUITE_P (Chain, DroopAgainstReference,
+                          ::testing::Values (DroopCase { "Loud44k", 44100.0, 30.0f, 0.7f, 37 },
+                                             DroopCase { "Quiet44k", 44100.0, 10.0f, 0.08f, 1 },
+                                             DroopCase { "Loud48kEmpty", 48000.0, 0.0f, 0.7f, 512 },
+                                             DroopCase { "Quiet96k", 96000.0, 40.0f, 0.08f, 64 },
+                                             DroopCase { "Loud192k", 192000.0, 20.0f, 0.7f, 300 }),
+                          [] (const auto& c) { return std::string (c.param.name); });
+
 TEST (HostileInput, NonFiniteSamplesAreReadAsSilenceAndTheChainRecovers)
 {
     for (float charge : { 90.0f, 50.0f, 10.0f })
