@@ -323,37 +323,17 @@ template <int NumCh>
         }
     }
 
-    // Pass 5b, in sample order: the DC trackers, then the processed signal, and the
-    // inputs of the four K-weighting cascades, which share their coefficients and so run
-    // side by side as lanes: reference 0, 1, processed 0, 1.
+    // Pass 5b, in sample order: the DC trackers and the processed signal; the
+    // K-weighting, the windows' power sums and the output gain, which moves toward its
+    // target one sample at a time. The four K-weighting cascades (reference and
+    // processed, both channels) share their coefficients, so they run side by side as
+    // lanes: reference 0, 1, processed 0, 1. The recursions overlap.
     float wetOf[2][stepSize];
-    float loudnessIn[stepSize][4];
+    double gainOf[stepSize];
     {
         const float alive = p.alive, dcCoeff = p.dcCoeff;
         float dc[2] = { p.channel[0].dc, p.channel[1].dc };
-        for (int i = 0; i < length; ++i)
-        {
-            float wet[2] = { 0.0f, 0.0f };
-            for (int ch = 0; ch < NumCh; ++ch)
-            {
-                const float y = shaped[ch][i];
-                dc[ch] += (y - dc[ch]) * dcCoeff;
-                wet[ch] = (hissOf[ch][i] + (y - dc[ch])) * makeupOf[i] * alive;
-                wetOf[ch][i] = wet[ch];
-            }
-            loudnessIn[i][0] = alive * in[0][i];
-            loudnessIn[i][1] = alive * in[1][i];
-            loudnessIn[i][2] = wet[0];
-            loudnessIn[i][3] = wet[1];
-        }
-        for (int ch = 0; ch < NumCh; ++ch)
-            p.channel[ch].dc = dc[ch];
-    }
 
-    // Pass 5c, in sample order: the K-weighting, the windows' power sums and the output
-    // gain, which moves toward its target one sample at a time.
-    double gainOf[stepSize];
-    {
         const auto& shelf = p.refFilter[0].shelf;
         const auto& highPass = p.refFilter[0].highPass;
         KestrinProcessor::KFilter* const filters[4] = { &p.refFilter[0], &p.refFilter[1], &p.wetFilter[0], &p.wetFilter[1] };
@@ -379,11 +359,21 @@ template <int NumCh>
 
         for (int i = 0; i < length; ++i)
         {
-            const Lanes x = { loudnessIn[i][0], loudnessIn[i][1], loudnessIn[i][2], loudnessIn[i][3] };
+            float wet[2] = { 0.0f, 0.0f };
+            for (int ch = 0; ch < NumCh; ++ch)
+            {
+                const float y = shaped[ch][i];
+                dc[ch] += (y - dc[ch]) * dcCoeff;
+                wet[ch] = (hissOf[ch][i] + (y - dc[ch])) * makeupOf[i] * alive;
+                wetOf[ch][i] = wet[ch];
+            }
+
+            const Lanes x = { static_cast<double> (alive * in[0][i]), static_cast<double> (alive * in[1][i]),
+                              static_cast<double> (wet[0]), static_cast<double> (wet[1]) };
             // Transposed direct form II with the state update summed as (b1 x + s2) - a1 y,
-            // so only one product and one subtraction wait for y: the recursion is what
-            // bounds this loop. (It rounds differently from b1 x - a1 y + s2 in the last
-            // bits of a double, far below anything the match can tell apart.)
+            // so only one product and one subtraction wait for y. (It rounds differently
+            // from b1 x - a1 y + s2 in the last bits of a double, far below anything the
+            // match can tell apart.)
             const Lanes ya = b0a * x + s1a;
             s1a = (b1a * x + s2a) - a1a * ya;
             s2a = b2a * x - a2a * ya;
@@ -408,6 +398,8 @@ template <int NumCh>
             outputGain += (gainTarget - outputGain) * gainCoeff;
         }
 
+        for (int ch = 0; ch < NumCh; ++ch)
+            p.channel[ch].dc = dc[ch];
         p.refSum = sums[0] + sums[1];
         p.wetSum = sums[2] + sums[3];
         p.windowCount = windowCount;
@@ -423,7 +415,7 @@ template <int NumCh>
             }
     }
 
-    // Pass 5d, no dependencies between samples: the output.
+    // Pass 5c, no dependencies between samples: the output.
     for (int ch = 0; ch < NumCh; ++ch)
         for (int i = 0; i < length; ++i)
             channels[ch][start + i] = static_cast<float> (static_cast<double> (wetOf[ch][i]) * gainOf[i]);
