@@ -13,7 +13,10 @@
 class KestrinProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int delayLength = 584;
+    // The droop's delay line: a power of two, so wrapping round it is a mask. The
+    // droop reaches at most maxDroopLimit samples back (and its second tap one more).
+    static constexpr int delayLength = 1024;
+    static constexpr int maxDroopLimit = 582;
 
     struct ChannelState
     {

@@ -148,11 +148,10 @@ void KestrinProcessor::prepareToPlay (double newSampleRate, int)
         droopFallCoeff = oneMinusExpF (1.0f / (0.22f * fs));
         wobbleCoeff = oneMinusExpF (1.0f / (0.012f * fs));
 
-        // Both droop taps (d and d + 1 samples back) must stay inside the line, which
-        // holds 3 ms up to about 194 kHz; beyond that the droop is capped rather than
-        // wrapping round to the newest samples.
+        // The droop spans 3 ms up to about 194 kHz; beyond that it is capped at
+        // maxDroopLimit samples.
         const auto droopSamples = static_cast<float> ((3.0 * newSampleRate) * 0.001);
-        maxDroop = std::min (droopSamples, static_cast<float> (delayLength - 2));
+        maxDroop = std::min (droopSamples, static_cast<float> (maxDroopLimit));
         dcCoeff = static_cast<float> (oneMinusExp (10.0 * juce::MathConstants<double>::pi / newSampleRate));
     }
     else

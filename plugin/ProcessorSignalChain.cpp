@@ -28,7 +28,9 @@ using kestrin::exactLoad;
 namespace
 {
 constexpr int stepSize = KestrinProcessor::stepLength;
-constexpr int lineLength = KestrinProcessor::delayLength;
+constexpr int lineMask = KestrinProcessor::delayLength - 1;
+static_assert ((KestrinProcessor::delayLength & lineMask) == 0, "the delay line wraps by a mask");
+static_assert (KestrinProcessor::maxDroopLimit + 1 < KestrinProcessor::delayLength, "both droop taps lie inside the line");
 
 inline uint32_t xorshift (uint32_t x) noexcept
 {
@@ -270,15 +272,10 @@ template <int NumCh>
                 auto& line = p.channel[ch].delay;
                 const int w = write[ch];
                 line[w] = in[ch][i];
-                // maxDroop keeps d + 1 below the line length, so one wrap is enough.
-                int ia = w - d;
-                ia += ia < 0 ? lineLength : 0;
-                int ib = ia - 1;
-                ib += ib < 0 ? lineLength : 0;
-                const float a = line[ia];
-                const float b = line[ib];
+                const float a = line[(w - d) & lineMask];
+                const float b = line[(w - d - 1) & lineMask];
                 shaped[ch][i] = ((b - a) * f + a) * sagOf[i];
-                write[ch] = w + 1 < lineLength ? w + 1 : 0;
+                write[ch] = (w + 1) & lineMask;
             }
         }
 
