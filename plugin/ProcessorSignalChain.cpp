@@ -23,7 +23,6 @@
 // and what the droop is are exact: both see the load as libm gives it.
 
 namespace fm = kestrin::fastmath;
-using kestrin::exactLoad;
 
 namespace
 {
@@ -45,10 +44,6 @@ inline uint32_t xorshift (uint32_t x) noexcept
 using Lanes = double __attribute__ ((vector_size (32)));
 
 inline float uniform (uint32_t r) noexcept { return static_cast<float> (r >> 8) * 5.9604645e-8f; }
-
-// The exact load, out of line: the droop rarely needs it, and the call would otherwise
-// crowd the registers of its loop.
-[[gnu::noinline, gnu::cold]] float exactLoadAt (float envelope) noexcept { return exactLoad (envelope); }
 
 // A non-finite sample would stick in the followers, the delay line, the DC tracker and
 // the loudness filters until the next reset: the processed path reads it as silence.
@@ -128,7 +123,7 @@ template <int NumCh>
 
                 if (remaining > 0)
                     remaining -= stepSize;
-                else if (crackle > 0.55f && burstScale * exactLoad (envelope) > uniform (r2))
+                else if (crackle > 0.55f && kestrin::scaledLoadExceeds (burstScale, envelope, uniform (r2)))
                 {
                     const uint32_t r3 = xorshift (r2);
                     rng = r3;
@@ -258,11 +253,10 @@ template <int NumCh>
 
         for (int i = 0; i < length; ++i)
         {
-            const float approximate = loadOf[i];
-            const float lowest = approximate - kestrin::approximateLoadTolerance, highest = approximate + kestrin::approximateLoadTolerance;
-            const float low = droopStep (droop, lowest > 0.0f ? lowest : 0.0f);
-            const float high = droopStep (droop, highest < 1.0f ? highest : 1.0f);
-            droop = __builtin_expect (low == high, 1) ? low : droopStep (droop, exactLoadAt (env[i]));
+            const auto range = kestrin::exactLoadRange (loadOf[i]);
+            const float low = droopStep (droop, range.low);
+            const float high = droopStep (droop, range.high);
+            droop = __builtin_expect (low == high, 1) ? low : droopStep (droop, kestrin::exactLoadOutOfLine (env[i]));
 
             const auto d = static_cast<int> (droop);
             const float f = droop - static_cast<float> (d);

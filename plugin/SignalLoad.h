@@ -67,4 +67,33 @@ inline float approximateLoad (float env) noexcept
     load = env > loadKnownZeroBelow ? load : 0.0f;
     return env > loadKnownOneAbove ? 1.0f : load;
 }
+// The range the exact load lies in, from the approximate one: a decision that comes out
+// the same at both of its ends, and never decreases as the load grows, comes out the
+// same for the exact load too.
+struct LoadRange
+{
+    float low, high;
+};
+
+inline LoadRange exactLoadRange (float approximate) noexcept
+{
+    const float low = approximate - approximateLoadTolerance, high = approximate + approximateLoadTolerance;
+    return { low > 0.0f ? low : 0.0f, high < 1.0f ? high : 1.0f };
+}
+
+// exactLoad out of line, for loops that rarely need it: the call would otherwise crowd
+// their registers.
+[[gnu::noinline, gnu::cold]] inline float exactLoadOutOfLine (float env) noexcept { return exactLoad (env); }
+
+// Whether scale * exactLoad (env) > threshold for a scale >= 0, decided from the
+// approximate load unless the threshold lies within the tolerance's reach.
+inline bool scaledLoadExceeds (float scale, float env, float threshold) noexcept
+{
+    const auto range = exactLoadRange (approximateLoad (env));
+    if (! (scale * range.high > threshold))
+        return false;
+    if (scale * range.low > threshold)
+        return true;
+    return scale * exactLoadOutOfLine (env) > threshold;
+}
 } // namespace kestrin

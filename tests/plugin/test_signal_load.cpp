@@ -29,6 +29,27 @@ TEST (Load, ApproximateStaysWithinToleranceOfExactForEveryFloat)
     EXPECT_GT (worst, 0.0f);
 }
 
+// The burst decision: thresholds a few floats either side of scale * exactLoad, where the
+// approximation alone would often decide wrongly, and far from it.
+TEST (Load, ScaledLoadExceedsDecidesAsTheExactLoadDoes)
+{
+    int compared = 0;
+    for (float scale : { 0.0f, 1.0e-3f, 0.0213f, 1.0f })
+        for (float env = kestrin::loadKnownZeroBelow * 0.9f; env < kestrin::loadKnownOneAbove * 1.1f; env *= 1.0007f)
+        {
+            const float product = scale * kestrin::exactLoad (env);
+            float threshold = product;
+            for (int i = 0; i < 6; ++i)
+                threshold = std::nextafter (threshold, -1.0f);
+            for (int i = 0; i < 13; ++i, threshold = std::nextafter (threshold, 2.0f), ++compared)
+                ASSERT_EQ (kestrin::scaledLoadExceeds (scale, env, threshold), product > threshold)
+                    << "scale " << scale << ", envelope " << env << ", threshold " << threshold;
+            for (float far : { -1.0f, 0.0f, 0.5f * product, 2.0f * product + 1.0e-6f })
+                ASSERT_EQ (kestrin::scaledLoadExceeds (scale, env, far), product > far) << env << " " << far;
+        }
+    EXPECT_GT (compared, 100000);
+}
+
 struct EndCase
 {
     const char* name;
