@@ -99,11 +99,15 @@ void KestrinProcessor::closeLoudnessWindow() noexcept
         wetPower[0] += (meanWet - wetPower[0]) * c;
         wetPower[1] += (wetPower[0] - wetPower[1]) * c;
 
-        double db = 0.0;
+        // The gain 10^(e db / 20), e the ease-in, for the power ratio q in dB limited to
+        // +-3 dB: written as e^(e ln q / 2), with ln q limited to +-0.3 ln 10, one log and
+        // one exp in place of log10 and pow.
+        constexpr double limit = 0.3 * 2.302585092994046;
+        double lnRatio = 0.0;
         if (refPower[1] > 0.0 && wetPower[1] > 0.0)
-            db = juce::jlimit (-3.0, 3.0, 10.0 * std::log10 (refPower[1] / wetPower[1]));
+            lnRatio = juce::jlimit (-limit, limit, std::log (refPower[1] / wetPower[1]));
 
-        gainTarget = std::pow (10.0, -std::expm1 (-elapsed) * db / 20.0);
+        gainTarget = std::exp (-std::expm1 (-elapsed) * 0.5 * lnRatio);
     }
 
     windowCount = 0;
