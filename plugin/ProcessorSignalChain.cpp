@@ -314,6 +314,17 @@ template <int NumCh>
         }
     }
 
+    // The dry reference for the loudness match, as the doubles its filters take.
+    double dryOf[stepSize][2];
+    {
+        const float alive = p.alive;
+        for (int i = 0; i < length; ++i)
+        {
+            dryOf[i][0] = static_cast<double> (alive * in[0][i]);
+            dryOf[i][1] = static_cast<double> (alive * in[1][i]);
+        }
+    }
+
     // Pass 5b, in sample order: the DC trackers and the processed signal; the
     // K-weighting, the windows' power sums and the output gain, which moves toward its
     // target one sample at a time. The four K-weighting cascades (reference and
@@ -359,8 +370,7 @@ template <int NumCh>
                 wetOf[ch][i] = wet[ch];
             }
 
-            const Lanes x = { static_cast<double> (alive * in[0][i]), static_cast<double> (alive * in[1][i]),
-                              static_cast<double> (wet[0]), static_cast<double> (wet[1]) };
+            const Lanes x = { dryOf[i][0], dryOf[i][1], static_cast<double> (wet[0]), static_cast<double> (wet[1]) };
             // Transposed direct form II with the state update summed as (b1 x + s2) - a1 y,
             // so only one product and one subtraction wait for y. (It rounds differently
             // from b1 x - a1 y + s2 in the last bits of a double, far below anything the
