@@ -155,8 +155,8 @@ template <int NumCh>
         p.gate = length > 0 ? gateOf[length - 1] : p.gate;
     }
 
-    // The load of every sample, approximated (see SignalLoad.h): the droop below finds
-    // the exact value where it needs it.
+    // The load of every sample, approximated (see SignalLoad.h): the burst decision above
+    // and the droop below find the exact value where they need it.
     for (int i = 0; i < length; ++i)
         loadOf[i] = kestrin::approximateLoad (env[i]);
 
@@ -234,7 +234,7 @@ template <int NumCh>
         // One step of the droop toward the target for a load. In floats it never
         // decreases as the load grows, so when the two ends of the approximate load's
         // tolerance give the same droop, the exact load gives it too; only where they
-        // differ (about one sample in a hundred) is the exact load computed.
+        // differ (one sample in a few hundred) is the exact load computed.
         const auto droopStep = [=] (float d, float load) noexcept {
             const float target = depletion * load * maxDroop;
             const float rising = d + (target - d) * rise;
