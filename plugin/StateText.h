@@ -1,0 +1,26 @@
+#pragma once
+
+// The text inside a saved state: JUCE's binary envelope around one XML element. States
+// come from files users exchange, so the text is checked before JUCE parses it.
+
+#include "XmlTextCheck.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace kestrin::stateText
+{
+// Far above what the engine writes (a root with a seed and one parameter, under 200
+// bytes), and small enough that restoring the largest accepted state stays quick.
+inline constexpr XmlTextLimits limits { 16384, 8 };
+
+// What the check found in a blob's text (XmlTextFault::none when it passed).
+XmlTextFault checkBlob (const void* data, int sizeInBytes);
+
+// The blob's XML element when the envelope is recognised (longer than 8 bytes, JUCE's
+// magic, a positive count; the text is the smaller of the count and the bytes present),
+// its text passes the check, and the element saved again stays within the limits;
+// otherwise null.
+std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
+} // namespace kestrin::stateText

@@ -1,0 +1,89 @@
+#pragma once
+
+// Damaged and crafted state texts that once hung, crashed or misled JUCE's XML reader and
+// value tree, shared by the checker, engine and host tests. Plain std::string, so the
+// LV2 host tests can use them without JUCE.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace hostile
+{
+inline const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+
+// The engine's own shape, with the charge given.
+inline std::string plainState (const std::string& seed = "5", const std::string& charge = "42.0")
+{
+    return declaration + "<STATE noiseSeed=\"" + seed + "\"><PARAM id=\"charge\" value=\"" + charge + "\"/></STATE>";
+}
+
+inline std::string repeat (const std::string& s, size_t n)
+{
+    std::string out;
+    out.reserve (s.size() * n);
+    for (size_t i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+inline std::string nested (size_t depth)
+{
+    return "<STATE noiseSeed=\"5\">" + repeat ("<PARAM>", depth) + repeat ("</PARAM>", depth) + "</STATE>";
+}
+
+inline std::string manyAttributes (size_t count)
+{
+    std::string attributes;
+    for (size_t i = 0; i < count; ++i)
+        attributes += " a" + std::to_string (i) + "=\"1\"";
+    return "<STATE noiseSeed=\"5\"" + attributes + "><PARAM id=\"charge\" value=\"42.0\"/></STATE>";
+}
+
+enum class Outcome
+{
+    ignored,        // the state before the restore stays, bit for bit
+    restoredAsFull, // restored, with the charge at its default 100
+};
+
+struct Reproducer
+{
+    const char* name; // also the test name
+    std::string text;
+    Outcome outcome;
+};
+
+inline void PrintTo (const Reproducer& r, std::ostream* os) { *os << r.name; }
+
+// Each row is an input that did harm before it was checked; the comment says what.
+inline const std::vector<Reproducer>& reproducers()
+{
+    static const std::vector<Reproducer> rows {
+        // JUCE's reader skips the instruction, meets the text, rolls back before the
+        // instruction and skips it again, for ever.
+        { "InstructionThenText", "<STATE noiseSeed=\"5\"><?x?>a<PARAM id=\"charge\" value=\"42.0\"/></STATE>", Outcome::ignored },
+        // One recursion per element: a stack overflow.
+        { "NestedThirtyThousandDeep", nested (30000), Outcome::ignored },
+        // Small, but deeper than any state.
+        { "NestedDeepWithinTheSize", nested (1000), Outcome::ignored },
+        // The value tree decodes the attribute with its size prefix: -1 asks for 2^64 bytes.
+        { "Base64SizeMinusOne", "<STATE noiseSeed=\"5\" base64:x=\"-1.A\"><PARAM id=\"charge\" value=\"42.0\"/></STATE>", Outcome::ignored },
+        { "Base64SizeHuge", "<STATE noiseSeed=\"5\" base64:x=\"2147483647.A\"><PARAM id=\"charge\" value=\"42.0\"/></STATE>", Outcome::ignored },
+        // Reads past the end of the text.
+        { "CutOffUtf8AtTheEnd", plainState() + "\xE2\x82", Outcome::ignored },
+        { "CutOffUtf8InAValue", declaration + "<STATE noiseSeed=\"\xE2\x82", Outcome::ignored },
+        { "CharacterReferenceAtTheEnd", declaration + "<STATE noiseSeed=\"5\"><PARAM id=\"charge\" value=\"&#x41", Outcome::ignored },
+        { "CharacterReferenceAfterTheRoot", plainState() + "&#x41", Outcome::ignored },
+        // The first value runs, the last one is saved.
+        { "SeedGivenTwice", "<STATE noiseSeed=\"1\" noiseSeed=\"2\"><PARAM id=\"charge\" value=\"42.0\"/></STATE>", Outcome::ignored },
+        { "ChargeGivenTwice", "<STATE noiseSeed=\"5\"><PARAM id=\"charge\" value=\"10\" value=\"90\"/></STATE>", Outcome::ignored },
+        // Quadratic in the attributes: 37 s.
+        { "HundredThousandAttributes", manyAttributes (100000), Outcome::ignored },
+        // NaN was kept, saved again, and set the Standalone's knob spinning.
+        { "ChargeNaN", plainState ("5", "nan"), Outcome::restoredAsFull },
+        // Read as 0: silence.
+        { "ChargeNotANumber", plainState ("5", "abc"), Outcome::restoredAsFull },
+    };
+    return rows;
+}
+} // namespace hostile
