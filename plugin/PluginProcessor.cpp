@@ -1,6 +1,8 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 
+#include <cmath>
+
 KestrinProcessor::KestrinProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -13,13 +15,30 @@ KestrinProcessor::KestrinProcessor()
 
 KestrinProcessor::~KestrinProcessor() = default;
 
+namespace
+{
+// 0 to 100 in steps of 0.1, linear. The conversions are JUCE's linear ones, except that
+// a NaN (from a host, or a state's "nan") reads as full charge, the default, so the
+// parameter never holds one: JUCE's plain range would keep it, save it again, and hand
+// it to the knob, which then re-posts a value that never equals itself.
+juce::NormalisableRange<float> chargeRange()
+{
+    juce::NormalisableRange<float> range (
+        0.0f, 100.0f,
+        [] (float start, float end, float proportion) { return std::isnan (proportion) ? end : start + (end - start) * proportion; },
+        [] (float start, float end, float value) { return std::isnan (value) ? 1.0f : (value - start) / (end - start); });
+    range.interval = 0.1f;
+    return range;
+}
+} // namespace
+
 juce::AudioProcessorValueTreeState::ParameterLayout KestrinProcessor::createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterFloat> (
         juce::ParameterID { "charge", 1 },
         "Charge",
-        juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f, 1.0f, false),
+        chargeRange(),
         100.0f,
         juce::AudioParameterFloatAttributes().withLabel ("%")));
     return layout;

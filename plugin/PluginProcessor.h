@@ -191,6 +191,10 @@ private:
     // Window step of the loudness match, once windowCount has reached a full window.
     void closeLoudnessWindow() noexcept;
 
+    // Gives every "charge" value in a state about to be restored a number in range: a
+    // value that is not a number becomes the default, one outside the range its limit.
+    void keepChargeInRange (juce::ValueTree& state) const;
+
     // The per-sample chain over one charge step (at most stepLength samples) of the
     // first numCh channels; returns whether a cut-out burst was active at any sample.
     bool processStep (float* const* channels, int numCh, int start, int length) noexcept;

@@ -1,8 +1,13 @@
 #include "PluginProcessor.h"
+#include "StateText.h"
+
+#include <cmath>
 
 namespace
 {
 const juce::Identifier noiseSeedId { "noiseSeed" };
+const juce::Identifier idKey { "id" };
+const juce::Identifier valueKey { "value" };
 
 juce::String toUnsignedDecimal (uint64_t v)
 {
@@ -52,7 +57,66 @@ uint64_t parseUnsignedDecimal (const juce::String& text)
         return UINT64_MAX;
     return negative ? (0 - value) : value;
 }
+
+// A plain decimal number, as JUCE writes parameter values ("42.0", "1e-05"), with
+// optional white space around it. "nan", "inf", hex and trailing text are not numbers.
+bool readDecimal (const juce::String& text, double& value)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+    auto digits = [&p] {
+        int n = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            ++n;
+        return n;
+    };
+
+    if (*p == '+' || *p == '-')
+        ++p;
+    int mantissa = digits();
+    if (*p == '.')
+    {
+        ++p;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (digits() == 0)
+            return false;
+    }
+    if (! p.isEmpty())
+        return false;
+
+    // JUCE's own reader: unlike strtod it ignores the C locale.
+    value = trimmed.getDoubleValue();
+    return ! std::isnan (value);
+}
 } // namespace
+
+void KestrinProcessor::keepChargeInRange (juce::ValueTree& state) const
+{
+    auto* parameter = apvts.getParameter ("charge");
+    const auto& range = parameter->getNormalisableRange();
+    const auto fallback = static_cast<double> (range.convertFrom0to1 (parameter->getDefaultValue()));
+
+    // The parameter tree binds every child whose "id" is the parameter's.
+    for (auto child : state)
+    {
+        if (child.getProperty (idKey).toString() != "charge" || ! child.hasProperty (valueKey))
+            continue;
+
+        double value = 0.0;
+        if (! readDecimal (child.getProperty (valueKey).toString(), value))
+            child.setProperty (valueKey, fallback, nullptr);
+        else if (value < range.start || value > range.end)
+            child.setProperty (valueKey, juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), value), nullptr);
+    }
+}
 
 uint64_t KestrinProcessor::readSeedFromState()
 {
@@ -79,12 +143,15 @@ void KestrinProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KestrinProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    // A blob whose text fails the check is ignored whole, like any unrecognised blob.
+    auto xml = kestrin::stateText::readXml (data, sizeInBytes);
     // The root name is matched without regard to case, as JUCE's own tag test does.
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
 
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    auto state = juce::ValueTree::fromXml (*xml);
+    keepChargeInRange (state);
+    apvts.replaceState (state);
     seed.store (readSeedFromState(), std::memory_order_seq_cst);
 }
 

@@ -1,5 +1,6 @@
 #include "KestrinProcessorProbe.h"
 #include "PluginProcessor.h"
+#include "StateBlobs.h"
 
 #include <gtest/gtest.h>
 
@@ -7,41 +8,15 @@
 
 namespace
 {
-juce::MemoryBlock saveState (KestrinProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-juce::String blobText (const juce::MemoryBlock& block)
-{
-    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8,
-                                   static_cast<int> (block.getSize()) - 9);
-}
-
-// A blob in JUCE's binary XML envelope around arbitrary text.
-juce::MemoryBlock makeBlob (const juce::String& xmlText)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    const auto utf8 = xmlText.toUTF8();
-    const auto len = static_cast<int> (std::strlen (utf8.getAddress()));
-    out.writeInt (len);
-    out.write (utf8.getAddress(), static_cast<size_t> (len));
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
+juce::MemoryBlock saveState (KestrinProcessor& p) { return blobs::save (p); }
+juce::String blobText (const juce::MemoryBlock& block) { return blobs::text (block); }
+juce::MemoryBlock makeBlob (const juce::String& xmlText) { return blobs::wrap (xmlText.toStdString()); }
+void restore (KestrinProcessor& p, const juce::MemoryBlock& blob) { blobs::restore (p, blob); }
 
 juce::String stateXml (const juce::String& seedAttribute, const juce::String& rootName = "STATE", float charge = 42.0f)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + rootName + seedAttribute
          + "><PARAM id=\"charge\" value=\"" + juce::String (charge) + "\"/></" + rootName + ">";
-}
-
-void restore (KestrinProcessor& p, const juce::MemoryBlock& blob)
-{
-    p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
 }
 
 TEST (StateBlob, EnvelopeBytes)
