@@ -1,6 +1,7 @@
-// The Standalone program's application class. It is JUCE's stock one with two changes:
-// without a display it runs the plug-in holder alone instead of building a window, and
-// SIGTERM asks the application to quit the ordinary way, saving its state.
+// The Standalone program's application class. It is JUCE's stock one with three changes:
+// without a display it runs the plug-in holder alone instead of building a window;
+// SIGTERM asks the application to quit the ordinary way, saving its state; and a settings
+// file that cannot be read safely is set aside before JUCE reads it.
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -8,8 +9,11 @@
 #include <juce_audio_plugin_client/utility/juce_IncludeModuleHeaders.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "SettingsFileCheck.h"
+
 #include <atomic>
 #include <csignal>
+#include <iostream>
 
 namespace
 {
@@ -32,11 +36,9 @@ class KestrinStandaloneApp : public juce::JUCEApplication,
 public:
     KestrinStandaloneApp()
     {
-        juce::PropertiesFile::Options options;
-        options.applicationName = getApplicationName();
-        options.filenameSuffix = ".settings";
-        options.folderName = "~/.config";
-        appProperties.setStorageParameters (options);
+        settingsOptions.applicationName = getApplicationName();
+        settingsOptions.filenameSuffix = ".settings";
+        settingsOptions.folderName = "~/.config";
     }
 
     const juce::String getApplicationName() override { return juce::CharPointer_UTF8 (JucePlugin_Name); }
@@ -51,18 +53,19 @@ public:
         sigemptyset (&action.sa_mask);
         sigaction (SIGTERM, &action, nullptr);
         startTimer (100);
+        openSettings();
 
         if (hasDisplay())
         {
             mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
                 getApplicationName(),
                 juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                appProperties.getUserSettings(), false);
+                settings.get(), false);
             mainWindow->setVisible (true);
         }
         else
         {
-            holder = std::make_unique<juce::StandalonePluginHolder> (appProperties.getUserSettings(), false);
+            holder = std::make_unique<juce::StandalonePluginHolder> (settings.get(), false);
         }
     }
 
@@ -71,7 +74,8 @@ public:
         stopTimer();
         mainWindow = nullptr;
         holder = nullptr;
-        appProperties.saveIfNeeded();
+        if (settings != nullptr)
+            settings->saveIfNeeded();
     }
 
     void systemRequestedQuit() override
@@ -95,13 +99,36 @@ public:
     }
 
 private:
+    // The settings file, checked first: one that cannot be read safely is moved aside and
+    // the program starts with defaults. Should the move fail, the program runs on settings
+    // kept in memory only, so the file is never overwritten.
+    void openSettings()
+    {
+        const auto file = settingsOptions.getDefaultFile();
+        const auto problem = kestrin::settingsFile::problem (file);
+        if (problem.isEmpty())
+        {
+            settings = std::make_unique<juce::PropertiesFile> (file, settingsOptions);
+            return;
+        }
+
+        const auto aside = kestrin::settingsFile::setAside (file);
+        std::cerr << getApplicationName() << ": the settings file " << file.getFullPathName()
+                  << " cannot be read safely (" << problem << "); "
+                  << (aside != juce::File() ? "moved it to " + aside.getFullPathName() + " and starting with default settings"
+                                            : juce::String ("it could not be moved aside, so default settings are used and not saved"))
+                  << std::endl;
+        settings = std::make_unique<juce::PropertiesFile> (aside != juce::File() ? file : juce::File(), settingsOptions);
+    }
+
     void timerCallback() override
     {
         if (terminationRequested.exchange (false))
             systemRequestedQuit();
     }
 
-    juce::ApplicationProperties appProperties;
+    juce::PropertiesFile::Options settingsOptions;
+    std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     std::unique_ptr<juce::StandalonePluginHolder> holder;
 };

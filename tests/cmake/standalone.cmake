@@ -7,3 +7,8 @@ set_tests_properties(standalone_window_under_xvfb PROPERTIES ENVIRONMENT "DISPLA
 add_test(NAME standalone_runs_without_display
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/standalone/runs_without_display.sh "$<TARGET_FILE:Kestrin_Standalone>")
 set_tests_properties(standalone_runs_without_display PROPERTIES TIMEOUT 60 LABELS display)
+
+# Settings files that once hung or crashed the program at start are set aside.
+add_test(NAME standalone_sets_unsafe_settings_aside
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/standalone/settings_set_aside.sh "$<TARGET_FILE:Kestrin_Standalone>")
+set_tests_properties(standalone_sets_unsafe_settings_aside PROPERTIES TIMEOUT 90 LABELS display)
