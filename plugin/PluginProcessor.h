@@ -113,6 +113,14 @@ public:
     enum class VectorBuild { portable, avx2, avx512 };
     static bool supports (VectorBuild) noexcept;
 
+    // The largest magnitude the processed path takes from an input sample (+36 dBFS).
+    static constexpr float sampleBound = 64.0f;
+
+    // The rates prepareToPlay works at: a NaN, zero or negative rate reads as 0 (none
+    // usable), one above the highest as the highest.
+    static constexpr double highestRate = 1.0e9;
+    static double usableRate (double sampleRate) noexcept;
+
     // ---- read by the editor ----
     juce::AudioProcessorValueTreeState apvts;
     std::atomic<float> inputPeak { 0.0f };

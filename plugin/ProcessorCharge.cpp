@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -134,8 +135,17 @@ void KestrinProcessor::resetSignalState() noexcept
     rekeyChannels();
 }
 
-void KestrinProcessor::prepareToPlay (double newSampleRate, int)
+double KestrinProcessor::usableRate (double rate) noexcept
 {
+    // Above the highest rate the counts in samples (the 30 ms ramp, the half-second fast
+    // hold, the longest cut-out) would overflow their 32-bit integers.
+    return rate > 0.0 ? std::min (rate, highestRate) : 0.0;
+}
+
+void KestrinProcessor::prepareToPlay (double requestedRate, int)
+{
+    // A host may pass any double; everything below works at a usable one.
+    const double newSampleRate = usableRate (requestedRate);
     appliedSeed = seed.load();
     sampleRate = newSampleRate;
 

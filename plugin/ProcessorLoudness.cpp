@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The loudness match: BS.1770 K-weighting of the dry reference and of the processed
@@ -25,9 +26,13 @@ KestrinProcessor::KFilter KestrinProcessor::kWeighting (double rate) noexcept
         return f;
     }
 
+    // The prewarped frequencies are held below pi/2: past it, below about 3.4 kHz for the
+    // shelf and 76 Hz for the high-pass, the tangent turns negative and the filter
+    // unstable. The hold (86 degrees) only acts below 3.5 kHz and 80 Hz.
+    auto prewarp = [rate] (double w) { return std::tan (std::min (w / rate, 1.5)); };
     {
         // High-frequency shelf, about +4 dB above 1.682 kHz.
-        const double K = std::tan (5284.078578647628 / rate);
+        const double K = prewarp (5284.078578647628);
         const double Q = 0.7071752369554196;
         const double Vh = 1.5848647011308556;
         const double Vb = 1.2587209302325617;
@@ -40,7 +45,7 @@ KestrinProcessor::KFilter KestrinProcessor::kWeighting (double rate) noexcept
     }
     {
         // High-pass at about 38 Hz; its numerator is left unnormalised, as BS.1770 has it.
-        const double K = std::tan (119.8061151453059 / rate);
+        const double K = prewarp (119.8061151453059);
         const double Q = 0.5003270373238773;
         const double a0 = 1.0 + K / Q + K * K;
         f.highPass.b0 = 1.0;

@@ -9,6 +9,7 @@
 #include "SignalLoad.h"
 
 #include <cmath>
+#include <limits>
 
 // The battery-sag chain. processBlock walks the block in charge steps of stepLength
 // samples; each step runs the per-sample chain as a few passes over the step's samples:
@@ -45,9 +46,19 @@ using Lanes = double __attribute__ ((vector_size (32)));
 
 inline float uniform (uint32_t r) noexcept { return static_cast<float> (r >> 8) * 5.9604645e-8f; }
 
-// A non-finite sample would stick in the followers, the delay line, the DC tracker and
-// the loudness filters until the next reset: the processed path reads it as silence.
-inline float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
+// What the processed path takes from an input sample. A non-finite sample would stick in
+// the followers, the delay line, the DC tracker and the loudness filters until the next
+// reset: it reads as silence. A huge finite one would hold the followers up for seconds
+// and the loudness reference for minutes (and two near the float limit make the delay's
+// interpolation infinite minus infinite): it is held at the bound, +36 dBFS, far above
+// any real signal, where the shapers are saturated anyway.
+inline float boundedSample (float x) noexcept
+{
+    constexpr float bound = KestrinProcessor::sampleBound;
+    // As a compare and selects, so the loop over a step vectorises.
+    x = std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f;
+    return x < -bound ? -bound : (x > bound ? bound : x);
+}
 } // namespace
 
 // The step and its builds, nested in the processor so they reach its state.
@@ -81,6 +92,11 @@ template <int NumCh>
 
     bool burst = false;
 
+    // Pass 0, no dependencies between samples: the input as the processed path takes it.
+    for (int ch = 0; ch < NumCh; ++ch)
+        for (int i = 0; i < length; ++i)
+            in[ch][i] = boundedSample (channels[ch][start + i]);
+
     // Pass 1, in sample order: level, envelope, crackle generator and dead zone, peak
     // follower. The three recursions are independent and overlap; each
     // one-pole computes both of its candidate updates before choosing, which shortens
@@ -101,8 +117,7 @@ template <int NumCh>
             float level = 0.0f;
             for (int ch = 0; ch < NumCh; ++ch)
             {
-                const float x = finiteOrZero (channels[ch][start + i]);
-                in[ch][i] = x;
+                const float x = in[ch][i];
                 const float magnitude = std::abs (x);
                 if (magnitude > level)
                     level = magnitude;

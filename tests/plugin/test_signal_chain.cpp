@@ -441,6 +441,7 @@ struct ReferenceCase
     std::vector<float> charges; // one per second, applied at block boundaries
     std::vector<int> blocks;
     int channels;
+    float gain = 0.7f; // of the material; hot material shows the sample bound changes nothing below it
 };
 
 // Failure messages and test names give the case's name, not its bytes.
@@ -462,7 +463,7 @@ TEST_P (AgainstReference, StaysWithinTolerance)
 {
     const auto& c = GetParam();
     const uint64_t seed = 0x1234567890ABCDEFull;
-    auto m = rig::musicLike (c.rate, static_cast<double> (c.charges.size()), 77u, 0.7f);
+    auto m = rig::musicLike (c.rate, static_cast<double> (c.charges.size()), 77u, c.gain);
     auto refL = m.left, refR = m.right;
 
     KestrinProcessor p;
@@ -509,6 +510,8 @@ INSTANTIATE_TEST_SUITE_P (
                        ReferenceCase { "Charge3At96k", 96000.0, { 3, 3, 3 }, { 480 }, 2 },
                        ReferenceCase { "ChargeSweptAt44k1", 44100.0, { 100, 60, 20, 8, 100, 45 }, { 256, 100 }, 2 },
                        ReferenceCase { "ChargeDipAt192k", 192000.0, { 25, 15, 25 }, { 4096 }, 2 },
-                       ReferenceCase { "MonoChargeDropAt44k1", 44100.0, { 40, 8, 8 }, { 512 }, 1 }),
+                       ReferenceCase { "MonoChargeDropAt44k1", 44100.0, { 40, 8, 8 }, { 512 }, 1 },
+                       ReferenceCase { "HotMaterialAtPlus24dB", 48000.0, { 50, 50 }, { 512 }, 2, 16.0f },
+                       ReferenceCase { "HotMaterialJustBelowTheBound", 48000.0, { 20, 20 }, { 333 }, 2, 40.0f }),
     caseName);
 } // namespace
