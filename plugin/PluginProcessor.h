@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 // The Kestrin audio engine: one "charge" parameter, a saved noise seed, and the
 // battery-sag chain. Everything the audio thread touches lives in fixed members.
@@ -121,6 +122,12 @@ public:
     static constexpr double highestRate = 1.0e9;
     static double usableRate (double sampleRate) noexcept;
 
+private:
+    // Taken by the destructor and declared before the parameter tree, so that it is
+    // released only once the tree is gone (see ~KestrinProcessor).
+    std::optional<juce::MessageManagerLock> teardownLock;
+
+public:
     // ---- read by the editor ----
     juce::AudioProcessorValueTreeState apvts;
     std::atomic<float> inputPeak { 0.0f };
