@@ -96,6 +96,31 @@ bool readDecimal (const juce::String& text, double& value)
     value = trimmed.getDoubleValue();
     return ! std::isnan (value);
 }
+
+// The size of a state's text when it is saved again, at the most it can come to: with a
+// seed drawn where it has none, and every charge value (one added where there is none)
+// at the longest text JUCE writes for one. The engine changes nothing else in a state,
+// so a state within the limit saves as one that is within it too.
+size_t largestSavedSize (const juce::ValueTree& state)
+{
+    auto probe = state.createCopy();
+    if (probe.getProperty (noiseSeedId).toString().isEmpty())
+        probe.setProperty (noiseSeedId, toUnsignedDecimal (UINT64_MAX), nullptr);
+
+    const auto longest = juce::String::repeatedString ("0", kestrin::stateText::longestValueText);
+    bool hasCharge = false;
+    for (auto child : probe)
+        if (child.getProperty (idKey).toString() == "charge")
+        {
+            child.setProperty (valueKey, longest, nullptr);
+            hasCharge = true;
+        }
+    if (! hasCharge)
+        probe.appendChild (juce::ValueTree ("PARAM", { { idKey, "charge" }, { valueKey, longest } }), nullptr);
+
+    const auto xml = probe.createXml();
+    return xml == nullptr ? SIZE_MAX : xml->toString (juce::XmlElement::TextFormat().singleLine()).getNumBytesAsUTF8();
+}
 } // namespace
 
 void KestrinProcessor::keepChargeInRange (juce::ValueTree& state) const
@@ -151,6 +176,10 @@ void KestrinProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     auto state = juce::ValueTree::fromXml (*xml);
     keepChargeInRange (state);
+    // JUCE writes every character beyond plain ASCII as a reference, several times as long
+    // as read: a state that could come out too long to be read back is refused now.
+    if (largestSavedSize (state) >= kestrin::stateText::limits.maxBytes)
+        return;
     apvts.replaceState (state);
     seed.store (readSeedFromState(), std::memory_order_seq_cst);
 }

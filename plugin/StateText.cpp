@@ -36,10 +36,6 @@ bool envelope (const void* data, int sizeInBytes, Text& text)
     text.size = static_cast<size_t> (std::min (count, sizeInBytes - 8));
     return true;
 }
-
-// Room for what the engine may change before the next save: a drawn seed and a charge
-// value of another length.
-constexpr size_t saveMargin = 96;
 } // namespace
 
 XmlTextFault checkBlob (const void* data, int sizeInBytes)
@@ -56,15 +52,6 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
     if (! envelope (data, sizeInBytes, text) || checkXmlText (text.bytes, text.size, limits) != XmlTextFault::none)
         return nullptr;
 
-    auto xml = juce::parseXML (juce::String::fromUTF8 (text.bytes, static_cast<int> (text.size)));
-    if (xml == nullptr)
-        return nullptr;
-
-    // JUCE writes characters outside plain ASCII as references, up to five times as long
-    // as the text read: a state that would come out too long to read back is refused now.
-    const auto written = xml->toString (juce::XmlElement::TextFormat().singleLine()).getNumBytesAsUTF8();
-    if (written + saveMargin >= limits.maxBytes)
-        return nullptr;
-    return xml;
+    return juce::parseXML (juce::String::fromUTF8 (text.bytes, static_cast<int> (text.size)));
 }
 } // namespace kestrin::stateText

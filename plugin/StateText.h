@@ -15,12 +15,15 @@ namespace kestrin::stateText
 // bytes), and small enough that restoring the largest accepted state stays quick.
 inline constexpr XmlTextLimits limits { 16384, 8 };
 
+// At least as long as any text JUCE writes for a parameter value between 0 and 100: the
+// room a value may take when a state is saved again.
+inline constexpr int longestValueText = 24;
+
 // What the check found in a blob's text (XmlTextFault::none when it passed).
 XmlTextFault checkBlob (const void* data, int sizeInBytes);
 
 // The blob's XML element when the envelope is recognised (longer than 8 bytes, JUCE's
-// magic, a positive count; the text is the smaller of the count and the bytes present),
-// its text passes the check, and the element saved again stays within the limits;
-// otherwise null.
+// magic, a positive count; the text is the smaller of the count and the bytes present)
+// and its text passes the check; otherwise null.
 std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
 } // namespace kestrin::stateText

@@ -7,6 +7,7 @@
 #include "PluginProcessor.h"
 #include "SignalChainRig.h"
 #include "StateBlobs.h"
+#include "StateText.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,72 @@ TEST (ChargeParameter, AnAttachedSliderStaysFinite)
     EXPECT_EQ (slider.getValue(), 100.0);
     EXPECT_LE (changes, 4);
 }
+
+// The room kept for a charge value when a state's saved size is judged covers every text
+// JUCE writes for one: values on the parameter's grid, as the tree's flush writes them.
+TEST (StateSize, RoomForAChargeValueCoversJucesText)
+{
+    KestrinProcessor p;
+    auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.apvts.getParameter ("charge"));
+    juce::Random random (42);
+    int longest = 0;
+    for (int i = 0; i <= 3000; ++i)
+    {
+        const float v = i <= 1000 ? static_cast<float> (i) * 0.1f : random.nextFloat() * 100.0f;
+        for (float written : { v, param->convertFrom0to1 (param->convertTo0to1 (v)) })
+            longest = std::max (longest, juce::var (written).toString().length());
+    }
+    EXPECT_LE (longest, kestrin::stateText::longestValueText);
+}
+
+// Near the size limit: every state that is restored saves as one that restores the same,
+// also when a seed is drawn and the charge's text grows; the others change nothing.
+struct Filler
+{
+    const char* name;
+    std::string unit; // as read
+    size_t written;   // bytes as JUCE writes it back
+};
+
+void PrintTo (const Filler& f, std::ostream* os) { *os << f.name; }
+
+class StateNearTheLimit : public ::testing::TestWithParam<Filler>
+{
+};
+
+TEST_P (StateNearTheLimit, RestoresAgainWhenRestored)
+{
+    const auto& f = GetParam();
+    const auto limit = kestrin::stateText::limits.maxBytes;
+    // No seed (one is drawn) and the shortest charge text, around where the limit falls.
+    const size_t around = (limit - 144) / f.written;
+    int accepted = 0, refused = 0;
+    for (size_t count = around - 20; count < around + 20; ++count)
+    {
+        const auto text = "<STATE f=\"" + hostile::repeat (f.unit, count) + "\"><PARAM id=\"charge\" value=\"1\"/></STATE>";
+        KestrinProcessor p;
+        const auto before = blobs::save (p);
+        blobs::restore (p, blobs::wrap (text));
+        if (blobs::save (p) == before)
+        {
+            ++refused;
+            continue;
+        }
+        ++accepted;
+        p.apvts.getParameter ("charge")->setValueNotifyingHost (0.333f); // a longer value text
+        const auto saved = blobs::save (p);
+        KestrinProcessor q;
+        blobs::restore (q, saved);
+        ASSERT_EQ (blobs::save (q), saved) << count;
+    }
+    EXPECT_GT (accepted, 0);
+    EXPECT_GT (refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (States, StateNearTheLimit,
+                          ::testing::Values (Filler { "Ascii", "x", 1 }, Filler { "Latin", "\xC3\xA9", 6 },
+                                             Filler { "Quote", "&quot;", 6 }, Filler { "LineFeed", "&#10;", 5 }),
+                          caseName<Filler>);
 
 // For every number the range converts and snaps exactly as JUCE's plain linear range.
 TEST (ChargeParameter, RangeIsJucesLinearOneForNumbers)
