@@ -3,10 +3,15 @@
 #   ./kestrin.sh run    install what is missing, build, start the Kestrin program
 #   ./kestrin.sh test   install what is missing, build, run every test
 #                       (further arguments go to ctest, e.g. ./kestrin.sh test -L unit)
+#   ./kestrin.sh sanitize
+#                       build the unit tests and the state fuzz target with clang under
+#                       AddressSanitizer and UndefinedBehaviorSanitizer in build-asan, and
+#                       run them (further arguments go to ctest)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR=${KESTRIN_BUILD_DIR:-build}
+SANITIZE_DIR=${KESTRIN_SANITIZE_DIR:-build-asan}
 JOBS=${KESTRIN_JOBS:-$(nproc)}
 # Paths inside the clone reach ccache relative to it, so clones side by side share hits.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
@@ -22,6 +27,7 @@ PACKAGES=(
     jalv jackd2 calf-plugins swh-lv2 invada-studio-plugins-lv2
     libebur128-dev
     python3 python3-cairo python3-numpy
+    clang libclang-rt-14-dev
 )
 
 setup() {
@@ -38,31 +44,50 @@ setup() {
     fi
 }
 
+# configure DIR [CMAKE ARGS...]
 configure() {
+    local dir=$1
+    shift
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@"
+}
+
+# The sanitizer build: clang, optimised lightly with line tables for the reports, no
+# benchmarks; only the unit tests and the fuzz target are built and run.
+sanitize() {
+    local flags="-O1 -gline-tables-only -DNDEBUG"
+    CC=clang CXX=clang++ configure "$SANITIZE_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKESTRIN_SANITIZE=ON -DKESTRIN_FUZZ=ON -DKESTRIN_BUILD_BENCH=OFF -DKESTRIN_BUILD_TOOLS=OFF \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags"
+    cmake --build "$SANITIZE_DIR" --parallel "$JOBS" --target kit_tests kestrin_tests kestrin_state_fuzzer
+    ctest --test-dir "$SANITIZE_DIR" --output-on-failure -j "$JOBS" -L 'unit|fuzz' "$@"
 }
 
 case "${1:-}" in
     run)
         setup
-        configure
+        configure "$BUILD_DIR"
         cmake --build "$BUILD_DIR" --parallel "$JOBS" --target Kestrin_Standalone Kestrin_LV2
         exec "$BUILD_DIR/Kestrin_artefacts/Release/Standalone/Kestrin"
         ;;
     test)
         setup
-        configure
+        configure "$BUILD_DIR"
         shift
         cmake --build "$BUILD_DIR" --parallel "$JOBS"
         ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"
+        ;;
+    sanitize)
+        setup
+        shift
+        sanitize "$@"
         ;;
     setup)
         setup
         ;;
     *)
-        echo "usage: $0 run|test|setup" >&2
+        echo "usage: $0 run|test|sanitize|setup" >&2
         exit 2
         ;;
 esac

@@ -1,7 +1,7 @@
-// processBlock must not allocate. The allocation functions of this test program are
-// replaced by counting wrappers around glibc's own; they count only on a thread that
-// has armed them, around processBlock calls, so the rest of the program is unaffected.
+// processBlock must not allocate. Allocations are counted only on a thread that has
+// armed the count, around processBlock calls, so the rest of the program is unaffected.
 
+#include "AllocationCount.h"
 #include "PluginProcessor.h"
 #include "SignalChainRig.h"
 
@@ -9,108 +9,22 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
 #include <thread>
-
-extern "C" void* __libc_malloc (size_t);
-extern "C" void* __libc_calloc (size_t, size_t);
-extern "C" void* __libc_realloc (void*, size_t);
-extern "C" void* __libc_memalign (size_t, size_t);
-extern "C" void __libc_free (void*);
-
-namespace
-{
-thread_local bool armed = false;
-std::atomic<long> allocations { 0 };
-
-inline void noteAllocation() noexcept
-{
-    if (armed)
-        allocations.fetch_add (1, std::memory_order_relaxed);
-}
-
-struct Armed
-{
-    Armed() { armed = true; }
-    ~Armed() { armed = false; }
-};
-} // namespace
-
-extern "C"
-{
-void* malloc (size_t n)
-{
-    noteAllocation();
-    return __libc_malloc (n);
-}
-
-void* calloc (size_t count, size_t n)
-{
-    noteAllocation();
-    return __libc_calloc (count, n);
-}
-
-void* realloc (void* p, size_t n)
-{
-    noteAllocation();
-    return __libc_realloc (p, n);
-}
-
-void* memalign (size_t alignment, size_t n)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, n);
-}
-
-void* aligned_alloc (size_t alignment, size_t n)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, n);
-}
-
-int posix_memalign (void** out, size_t alignment, size_t n)
-{
-    noteAllocation();
-    *out = __libc_memalign (alignment, n);
-    return *out != nullptr ? 0 : 12; // ENOMEM
-}
-
-void free (void* p) { __libc_free (p); }
-}
-
-void* operator new (size_t n)
-{
-    noteAllocation();
-    if (void* p = __libc_malloc (n == 0 ? 1 : n))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (size_t n) { return operator new (n); }
-void* operator new (size_t n, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return __libc_malloc (n == 0 ? 1 : n);
-}
-void* operator new[] (size_t n, const std::nothrow_t& t) noexcept { return operator new (n, t); }
-void operator delete (void* p) noexcept { __libc_free (p); }
-void operator delete[] (void* p) noexcept { __libc_free (p); }
-void operator delete (void* p, size_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, size_t) noexcept { __libc_free (p); }
 
 namespace
 {
 TEST (RealTime, HookSeesAnAllocation)
 {
-    allocations = 0;
+    allocationCount::reset();
     {
-        Armed a;
-        auto* p = new int[16];
+        allocationCount::Armed a;
+        // Through volatile pointers, so the compiler cannot drop the pairs.
+        int* volatile p = new int[16];
         delete[] p;
-        void* q = std::malloc (8);
+        void* volatile q = std::malloc (8);
         std::free (q);
     }
-    EXPECT_GE (allocations.load(), 2);
+    EXPECT_GE (allocationCount::total(), 2);
 }
 
 TEST (RealTime, ProcessBlockAllocatesNothing)
@@ -144,7 +58,7 @@ TEST (RealTime, ProcessBlockAllocatesNothing)
             }
         });
 
-        allocations = 0;
+        allocationCount::reset();
         size_t pos = 0;
         for (int round = 0; round < 3; ++round)
             for (int block : blocks)
@@ -156,13 +70,13 @@ TEST (RealTime, ProcessBlockAllocatesNothing)
                             buffer.setSample (ch, i, m.left[(pos + static_cast<size_t> (i)) % m.left.size()]);
                     pos += static_cast<size_t> (block);
                     juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, block);
-                    Armed a;
+                    allocationCount::Armed a;
                     p.processBlock (view, midi);
                 }
 
         stop = true;
         other.join();
-        EXPECT_EQ (allocations.load(), 0) << rate << " Hz";
+        EXPECT_EQ (allocationCount::total(), 0) << rate << " Hz";
     }
 }
 } // namespace
