@@ -9,8 +9,11 @@ target_compile_features(kestrin_lv2host PUBLIC cxx_std_17)
 
 set(KESTRIN_LV2_DIR "$<TARGET_FILE_DIR:Kestrin_LV2>/..")
 
-add_executable(lv2_bundle_tests ${CMAKE_CURRENT_SOURCE_DIR}/host/test_lv2_bundle.cpp)
+add_executable(lv2_bundle_tests ${CMAKE_CURRENT_SOURCE_DIR}/host/test_lv2_bundle.cpp
+                                ${CMAKE_CURRENT_SOURCE_DIR}/host/test_lv2_hostile_states.cpp)
 target_link_libraries(lv2_bundle_tests PRIVATE kestrin_lv2host GTest::gtest_main juce::juce_recommended_warning_flags)
+# The damaged and crafted states the engine's tests use (plain C++, no JUCE).
+target_include_directories(lv2_bundle_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/plugin ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_compile_definitions(lv2_bundle_tests PRIVATE "KESTRIN_LV2_URI=\"${KESTRIN_LV2_URI}\"")
 add_dependencies(lv2_bundle_tests Kestrin_LV2)
 # Only LV2_PATH: a second variable in this list would not survive the discovery script

@@ -1,6 +1,7 @@
 // Loads the built Kestrin.lv2 as a host would, through lilv.
 
 #include "Lv2Host.h"
+#include "Lv2StateText.h"
 
 #include <gtest/gtest.h>
 
@@ -34,51 +35,13 @@ protected:
 
 lv2test::World* Lv2Bundle::world = nullptr;
 
-std::string stateString (lv2test::World& w, const LilvState* state)
+// Only the plug-in's own value matters, not the state's label or port values.
+std::string pluginState (lv2test::World& w, const LilvState* state)
 {
-    auto& urids = lv2test::UridMap::get();
-    char* text = lilv_state_to_string (w.world, &urids.mapFeature, &urids.unmapFeature, state,
-                                       "urn:kestrin:test", nullptr);
-    std::string result = text != nullptr ? text : "";
-    lilv_free (text);
-    // Only the plug-in's own value matters, not the state's label or port values.
-    const auto key = result.find (":StateString>");
-    return key == std::string::npos ? std::string() : result.substr (key);
+    return lv2test::pluginPart (lv2test::stateString (w, state));
 }
 
-// Decodes juce::MemoryBlock's text form: "<size>." then six bits a character, least
-// significant bits first, from JUCE's own 64-character table.
-std::string decodeJuceText (const std::string& text)
-{
-    static const std::string table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
-    const auto dot = text.find ('.');
-    if (dot == std::string::npos)
-        return {};
-    const auto size = std::stoul (text.substr (0, dot));
-    std::string bytes (size, '\0');
-    size_t bit = 0;
-    for (size_t i = dot + 1; i < text.size() && bit < size * 8; ++i, bit += 6)
-    {
-        const auto v = table.find (text[i]);
-        if (v == std::string::npos)
-            return {};
-        for (size_t b = 0; b < 6 && bit + b < size * 8; ++b)
-            if ((v >> b) & 1u)
-                bytes[(bit + b) / 8] = static_cast<char> (bytes[(bit + b) / 8] | (1 << ((bit + b) % 8)));
-    }
-    return bytes;
-}
-
-// The XML inside the plug-in's StateString property of a saved state.
-std::string savedXml (const std::string& turtle)
-{
-    const auto open = turtle.find ('"');
-    const auto close = turtle.find ('"', open + 1);
-    if (open == std::string::npos || close == std::string::npos)
-        return {};
-    const auto blob = decodeJuceText (turtle.substr (open + 1, close - open - 1));
-    return blob.size() > 9 ? blob.substr (8, blob.size() - 9) : std::string();
-}
+std::string savedXml (const std::string& turtle) { return lv2test::savedXml (turtle); }
 
 void fillNoise (lv2test::Instance& inst, uint32_t n, uint32_t seed)
 {
@@ -220,9 +183,9 @@ TEST_F (Lv2Bundle, StateSurvivesIntoASecondInstance)
     LilvState* saved = a.saveState();
     ASSERT_NE (saved, nullptr);
     LilvState* before = b.saveState();
-    const auto savedText = stateString (*world, saved);
+    const auto savedText = pluginState (*world, saved);
     ASSERT_FALSE (savedText.empty());
-    EXPECT_NE (savedText, stateString (*world, before)) << "two instances share a seed";
+    EXPECT_NE (savedText, pluginState (*world, before)) << "two instances share a seed";
 
     const auto xml = savedXml (savedText);
     EXPECT_NE (xml.find ("<STATE noiseSeed=\""), std::string::npos) << xml;
@@ -230,7 +193,7 @@ TEST_F (Lv2Bundle, StateSurvivesIntoASecondInstance)
 
     b.restoreState (saved);
     LilvState* after = b.saveState();
-    EXPECT_EQ (stateString (*world, after), savedText);
+    EXPECT_EQ (pluginState (*world, after), savedText);
 
     lilv_state_free (saved);
     lilv_state_free (before);

@@ -4,6 +4,7 @@
 // value tree, shared by the checker, engine and host tests. Plain std::string, so the
 // LV2 host tests can use them without JUCE.
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,16 @@ inline const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"
 inline std::string plainState (const std::string& seed = "5", const std::string& charge = "42.0")
 {
     return declaration + "<STATE noiseSeed=\"" + seed + "\"><PARAM id=\"charge\" value=\"" + charge + "\"/></STATE>";
+}
+
+// JUCE's binary envelope around a state's text: magic, little-endian count, the text, a zero.
+inline std::string blob (const std::string& text)
+{
+    std::string b = "\x56\x43\x32\x21";
+    const auto count = static_cast<uint32_t> (text.size());
+    for (int i = 0; i < 4; ++i)
+        b += static_cast<char> ((count >> (8 * i)) & 0xFF);
+    return b + text + std::string (1, '\0');
 }
 
 inline std::string repeat (const std::string& s, size_t n)

@@ -5,6 +5,8 @@
 // values, long seeds, odd roots, deep nesting, repeated attributes and elements, stray
 // markup, and a damaged envelope. Plain std::string, for the tests and the fuzz target.
 
+#include "HostileStates.h"
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -23,18 +25,8 @@ public:
     {
         for (int i = 0, n = 1 + pick (3); i < n; ++i)
             text = once (std::move (text));
-        auto b = wrap (text);
+        auto b = hostile::blob (text);
         return pick (8) == 0 ? envelope (std::move (b)) : b;
-    }
-
-    // JUCE's binary envelope: magic, little-endian count, the text, a zero.
-    static std::string wrap (const std::string& text)
-    {
-        std::string b = "\x56\x43\x32\x21";
-        const auto count = static_cast<uint32_t> (text.size());
-        for (int i = 0; i < 4; ++i)
-            b += static_cast<char> ((count >> (8 * i)) & 0xFF);
-        return b + text + std::string (1, '\0');
     }
 
 private:

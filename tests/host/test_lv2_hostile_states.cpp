@@ -1,0 +1,87 @@
+// Damaged and crafted states handed to Kestrin.lv2 the way a host restores a preset or a
+// session, through the LV2 State interface: each returns, the refused ones leave the
+// instance's state as it was, and the instance plays on with finite output.
+
+#include "CaseName.h"
+#include "HostileStates.h"
+#include "Lv2Host.h"
+#include "Lv2StateText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+const std::string pluginUri = KESTRIN_LV2_URI;
+
+class Lv2HostileState : public ::testing::TestWithParam<hostile::Reproducer>
+{
+protected:
+    static void SetUpTestSuite() { world = new lv2test::World(); }
+    static void TearDownTestSuite()
+    {
+        delete world;
+        world = nullptr;
+    }
+    static lv2test::World* world;
+};
+
+lv2test::World* Lv2HostileState::world = nullptr;
+
+bool runsFinite (lv2test::Instance& inst)
+{
+    for (int block = 0; block < 8; ++block)
+    {
+        for (int ch = 0; ch < inst.numAudioIn(); ++ch)
+            for (uint32_t i = 0; i < 256; ++i)
+                inst.audioIn (ch)[i] = 0.6f * std::sin (0.01f * static_cast<float> (i + 256u * static_cast<uint32_t> (block)) * static_cast<float> (ch + 1));
+        inst.run (256);
+        for (int ch = 0; ch < inst.numAudioOut(); ++ch)
+            for (uint32_t i = 0; i < 256; ++i)
+                if (! std::isfinite (inst.audioOut (ch)[i]))
+                    return false;
+    }
+    return true;
+}
+
+TEST_P (Lv2HostileState, IsHandled)
+{
+    const auto* plugin = world->findPlugin (pluginUri);
+    ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " on LV2_PATH";
+    lv2test::Instance inst (*world, plugin, 48000.0, 256);
+    ASSERT_TRUE (inst.ok());
+    inst.setControl ("enabled", 1.0f);
+    inst.setPatchFloat (pluginUri + ":charge", 60.0f);
+    inst.activate();
+    inst.run (256);
+
+    LilvState* before = inst.saveState();
+    ASSERT_NE (before, nullptr);
+    const auto& r = GetParam();
+    LilvState* crafted = lv2test::stateWithBlob (*world, before, hostile::blob (r.text));
+    ASSERT_NE (crafted, nullptr);
+    inst.restoreState (crafted);
+
+    LilvState* after = inst.saveState();
+    ASSERT_NE (after, nullptr);
+    const auto xml = lv2test::savedXml (lv2test::stateString (*world, after));
+    if (r.outcome == hostile::Outcome::ignored)
+    {
+        EXPECT_EQ (lv2test::pluginPart (lv2test::stateString (*world, after)), lv2test::pluginPart (lv2test::stateString (*world, before)));
+        EXPECT_NE (xml.find ("value=\"60.0\""), std::string::npos) << xml;
+    }
+    else
+    {
+        EXPECT_NE (xml.find ("<STATE noiseSeed=\"5\">"), std::string::npos) << xml;
+        EXPECT_NE (xml.find ("<PARAM id=\"charge\" value=\"100.0\"/>"), std::string::npos) << xml;
+    }
+    EXPECT_TRUE (runsFinite (inst));
+
+    for (auto* s : { before, crafted, after })
+        lilv_state_free (s);
+}
+
+INSTANTIATE_TEST_SUITE_P (States, Lv2HostileState, ::testing::ValuesIn (hostile::reproducers()),
+                          caseName<hostile::Reproducer>);
+} // namespace
