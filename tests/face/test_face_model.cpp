@@ -399,16 +399,12 @@ TEST (FaceModel, LampSputtersOnlyWithAudioBelowThreeQuartersCharge)
     EXPECT_EQ (m.lamp(), steady);
 }
 
-// A state saved with value="nan" leaves a NaN in the raw parameter.
-void restoreNanCharge (KestrinProcessor& p)
+// A NaN in the raw parameter. Neither a state nor a host can leave one there (the
+// parameter's range reads a NaN as the default), so it is planted directly: the face
+// must still cope with one.
+void plantNanCharge (KestrinProcessor& p)
 {
-    auto xml = p.apvts.copyState().createXml();
-    auto* param = xml->getChildByAttribute ("id", "charge");
-    ASSERT_NE (param, nullptr);
-    param->setAttribute ("value", "nan");
-    juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary (*xml, blob);
-    p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    p.chargeParam->store (std::numeric_limits<float>::quiet_NaN());
     ASSERT_TRUE (std::isnan (p.chargeParam->load()));
 }
 
@@ -417,7 +413,7 @@ TEST (FaceModel, ANaNChargeReadsAsAFullBattery)
     FaceRig rig (30.0f);
     auto& m = rig.model();
     rig.play (30, 1.0f);
-    restoreNanCharge (rig.processor);
+    plantNanCharge (rig.processor);
     EXPECT_EQ (m.charge01(), 1.0f);
 
     auto& log = rig.recordRepaints();
@@ -440,7 +436,7 @@ TEST (FaceModel, ANaNChargeReadsAsAFullBattery)
 TEST (FaceModel, AFaceOpenedOnANaNChargeShowsAFullBattery)
 {
     KestrinProcessor processor;
-    restoreNanCharge (processor);
+    plantNanCharge (processor);
     const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     FaceProbe m (dynamic_cast<KestrinEditor&> (*editor));
     EXPECT_EQ (m.currentState(), 0);
