@@ -1,6 +1,6 @@
 # The state-restore fuzz target, with clang's libFuzzer; the plug-in's shared code and
-# JUCE's modules get the coverage instrumentation it feeds on. In the sanitizer build a short run over the seed
-# states, bounded by its count, is a test.
+# JUCE's modules get the coverage instrumentation it feeds on. A short run from the seed
+# states, bounded by its count of inputs, is a test (label fuzz).
 if(NOT KESTRIN_FUZZ)
     return()
 endif()
