@@ -1,13 +1,256 @@
 // The drip bag: its pose, the area it can cover, and its picture composed from the empty
-// bag, the liquid at its level, the bubbles and the outline. Not drawn yet.
+// bag, the liquid at its level, the bubbles and the outline, posed at twice the output
+// resolution and box-filtered down.
+//
+// Three caches, so that each kind of change redoes only its own work: bagBase (the empty
+// bag with its liquid) for a level or resolution change, bagComposed (plus bubbles and
+// ink) while bubbles live, bagRendered (posed, at screen resolution) when the shown pose
+// or the pixel scale changes. A still bag is one image draw per paint.
 #include "PluginEditor.h"
 
-juce::AffineTransform KestrinEditor::bagTransform() const { return {}; }
+#include "FaceImages.h"
+#include "FacePixels.h"
 
-float KestrinEditor::bagShift (const juce::AffineTransform&, const juce::AffineTransform&) const { return 0.0f; }
+#include <cmath>
+#include <cstring>
 
-juce::Rectangle<float> KestrinEditor::bagArea() const { return {}; }
+namespace
+{
+const juce::Colour bubbleFill (0xccd6ff9a);
+const juce::Colour bubbleRim (0xdd1d4a0c);
 
-void KestrinEditor::composeBag (float) {}
+// The union of two rects, an empty one not counting; `a` when both are empty.
+juce::Rectangle<float> unionOfPresent (juce::Rectangle<float> a, juce::Rectangle<float> b)
+{
+    if (face::isEmpty (a))
+        return face::isEmpty (b) ? a : b;
+    return face::isEmpty (b) ? a : a.getUnion (b);
+}
 
-void KestrinEditor::paintBag (juce::Graphics&, float) {}
+// The transform that stretches `image` exactly onto `r`.
+juce::AffineTransform stretchedOnto (const juce::Image& image, juce::Rectangle<float> r)
+{
+    return juce::AffineTransform::scale (r.getWidth() / static_cast<float> (image.getWidth()),
+                                         r.getHeight() / static_cast<float> (image.getHeight()))
+        .translated (r.getX(), r.getY());
+}
+
+const juce::Image* usableImage (const kt::ArtImage* art, float scale)
+{
+    if (art == nullptr || art->maxScale < 1)
+        return nullptr;
+    const auto& image = art->forScale (scale);
+    return image.isValid() ? &image : nullptr;
+}
+} // namespace
+
+juce::AffineTransform KestrinEditor::bagTransform() const
+{
+    const auto l = rect ("liquid");
+    const auto pivot = point ("bagPivot");
+
+    // Up to 4 % wider and 1.5 % lower about the liquid's centre, then the swing.
+    const auto squashed = juce::AffineTransform::scale (1.0f + 0.04f * squash, 1.0f - 0.015f * squash,
+                                                        l.getX() + 0.5f * l.getWidth(), l.getY() + 0.5f * l.getHeight());
+    return squashed.followedBy (juce::AffineTransform::rotation (bagAngle, pivot.x, pivot.y));
+}
+
+float KestrinEditor::bagShift (const juce::AffineTransform& a, const juce::AffineTransform& b) const
+{
+    const auto r = rect ("bag");
+    const juce::Point<float> corners[] = { r.getTopLeft(), r.getTopRight(), r.getBottomLeft(), r.getBottomRight() };
+
+    float largest = 0.0f;
+    for (const auto& p : corners)
+    {
+        float ax = p.x, ay = p.y, bx = p.x, by = p.y;
+        a.transformPoint (ax, ay);
+        b.transformPoint (bx, by);
+        const float d = std::hypot (ax - bx, ay - by);
+        if (d > largest) // a NaN distance does not count
+            largest = d;
+    }
+    return largest;
+}
+
+juce::Rectangle<float> KestrinEditor::bagArea() const
+{
+    // Margin for the largest swing and squash about the pivot.
+    const auto u = face::grown (unionOfPresent (rect ("bag"), rect ("liquid")), 18.0f);
+    return face::coveringPixels (u).toFloat();
+}
+
+void KestrinEditor::composeBag (float artScale)
+{
+    const auto bag = rect ("bag");
+    const auto* empty = usableImage (skin.art ("bagEmpty"), artScale);
+    if (empty == nullptr || face::isEmpty (bag))
+        return;
+
+    const auto& img = *empty;
+    const auto* liquid = usableImage (skin.art ("liquid"), artScale);
+    const float k = static_cast<float> (img.getWidth()) / bag.getWidth();
+
+    // Design rects into the composition's pixel grid.
+    auto mapped = [&] (juce::Rectangle<float> r) {
+        return juce::Rectangle<float> ((r.getX() - bag.getX()) * k, (r.getY() - bag.getY()) * k, r.getWidth() * k,
+                                       r.getHeight() * k);
+    };
+
+    const auto l = rect ("liquid");
+    const auto body = rect ("liquidBody");
+    const float topY = point ("liquidTop").y;
+
+    // 1. The empty bag with the liquid at its level.
+    if (composedFor != &img || ! (composedDrop == drop) || ! bagBase.isValid())
+    {
+        face::composite (bagBase, img.getWidth(), img.getHeight());
+        juce::Graphics g (bagBase);
+        g.drawImageAt (img, 0, 0);
+
+        g.saveState();
+        g.reduceClipRegion (face::coveringPixels (mapped (unionOfPresent (l, body))));
+
+        // The mask: the full-level silhouette plus the band from the sunken picture's top
+        // edge to just below its surface line, which the silhouette alone would cut off.
+        juce::Image mask (juce::Image::SingleChannel, img.getWidth(), img.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics m (mask);
+            if (liquid != nullptr)
+                m.drawImageTransformed (*liquid, stretchedOnto (*liquid, mapped (l)), false);
+            m.setColour (juce::Colours::white);
+            m.fillRect (mapped ({ body.getX(), body.getY() + drop, body.getWidth(), topY + 1.0f - body.getY() }));
+        }
+        g.reduceClipRegion (mask, {});
+
+        // The picture sinks by the drop; above it the empty bag shows.
+        if (const auto* liquidBody = usableImage (skin.art ("liquidBody"), artScale))
+            g.drawImageTransformed (*liquidBody,
+                                    stretchedOnto (*liquidBody, mapped (body.translated (0.0f, drop))), false);
+        g.restoreState();
+    }
+
+    // 2. A fresh copy of the base for bubbles and ink.
+    if (bagComposed.getBounds() != bagBase.getBounds())
+        bagComposed = juce::Image (juce::Image::ARGB, bagBase.getWidth(), bagBase.getHeight(), false,
+                                   juce::SoftwareImageType());
+    {
+        const juce::Image::BitmapData from (bagBase, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (bagComposed, juce::Image::BitmapData::writeOnly);
+        const auto rowBytes = static_cast<size_t> (from.width * from.pixelStride);
+        for (int y = 0; y < from.height; ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+    }
+
+    juce::Graphics g (bagComposed);
+
+    // 3. Bubbles, inside the liquid and below its sunken surface.
+    if (anyBubbleActive)
+    {
+        g.saveState();
+        if (liquid != nullptr)
+            g.reduceClipRegion (*liquid, stretchedOnto (*liquid, mapped (l)));
+        g.reduceClipRegion (
+            face::coveringPixels (mapped ({ l.getX() - 4.0f, topY + drop + 1.0f, l.getWidth() + 8.0f, l.getHeight() })));
+        g.addTransform (juce::AffineTransform::translation (-bag.getX(), -bag.getY()).scaled (k));
+
+        for (const auto& b : bubbles)
+        {
+            if (! b.active)
+                continue;
+            const float r = b.radius;
+            const float cx = b.x + 0.6f * std::sin (b.phase);
+            const juce::Rectangle<float> disc (cx - r, b.y - r, 2.0f * r, 2.0f * r);
+            g.setColour (bubbleFill);
+            g.fillEllipse (disc);
+            g.setColour (bubbleRim);
+            g.drawEllipse (disc, 0.28f * r > 0.35f ? 0.28f * r : 0.35f);
+            g.setColour (juce::Colours::white.withAlpha (0.8f));
+            const float d = 0.7f * r;
+            g.fillEllipse (cx - 0.35f * r - 0.5f * d, b.y - 0.35f * r - 0.5f * d, d, d);
+        }
+        g.restoreState();
+    }
+
+    // 4. The outline over everything, unclipped.
+    if (const auto* ink = usableImage (skin.art ("bagInk"), artScale))
+        g.drawImageTransformed (*ink, stretchedOnto (*ink, mapped (rect ("bagInk"))), false);
+
+    bagFresh = true;
+    composedFor = &img;
+    composedDrop = drop;
+    composedHadBubbles = anyBubbleActive;
+}
+
+void face::halve (const juce::Image& from, juce::Image& to)
+{
+    if (from.getFormat() != juce::Image::ARGB || to.getFormat() != juce::Image::ARGB)
+        return;
+
+    const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (to, juce::Image::BitmapData::writeOnly);
+    const int w = juce::jmin (out.width, in.width / 2), h = juce::jmin (out.height, in.height / 2);
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* upper = in.getLinePointer (2 * y);
+        const auto* lower = in.getLinePointer (2 * y + 1);
+        auto* line = out.getLinePointer (y);
+        for (int x = 0; x < w; ++x, upper += 8, lower += 8, line += 4)
+            for (int k = 0; k < 4; ++k)
+                line[k] = static_cast<juce::uint8> ((upper[k] + upper[k + 4] + lower[k] + lower[k + 4] + 2) >> 2);
+    }
+}
+
+void KestrinEditor::paintBag (juce::Graphics& g, float pixelScale)
+{
+    const auto* art = skin.art ("bagEmpty");
+    if (art == nullptr || art->maxScale < 1)
+        return;
+
+    // The composition is made from art for twice the screen's resolution (the supersample's).
+    const float artScale = juce::jmin (2.0f * pixelScale, 3.0f);
+    const auto& img = art->forScale (artScale);
+    const auto bag = rect ("bag");
+
+    // Without a picture or a place for it there is no composition scale: no bag.
+    if (! img.isValid() || face::isEmpty (bag) || ! (pixelScale > 0.0f))
+        return;
+
+    if (composedFor != &img || ! (composedDrop == drop) || anyBubbleActive || composedHadBubbles)
+        composeBag (artScale);
+    if (! bagComposed.isValid())
+        return;
+
+    const auto area = bagArea();
+    const int w2 = juce::jmax (2, 2 * static_cast<int> (std::ceil (area.getWidth() * pixelScale)));
+    const int h2 = juce::jmax (2, 2 * static_cast<int> (std::ceil (area.getHeight() * pixelScale)));
+    const auto pose = shownBagTransform;
+
+    if (bagFresh || pose != bagRenderedTransform || bagRendered.getWidth() != w2 / 2 || bagRendered.getHeight() != h2 / 2)
+    {
+        // Posed once at twice the output resolution with good resampling ...
+        face::composite (bagSupersample, w2, h2);
+        {
+            juce::Graphics s (bagSupersample);
+            s.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            s.drawImageTransformed (bagComposed,
+                                    stretchedOnto (bagComposed, bag)
+                                        .followedBy (pose)
+                                        .translated (-area.getX(), -area.getY())
+                                        .scaled (2.0f * pixelScale),
+                                    false);
+        }
+
+        // ... then each 2 x 2 block averaged into one pixel.
+        face::halve (bagSupersample, face::composite (bagRendered, w2 / 2, h2 / 2));
+
+        bagRenderedTransform = pose;
+        bagFresh = false;
+    }
+
+    g.drawImageTransformed (bagRendered,
+                            juce::AffineTransform::scale (1.0f / pixelScale)
+                                .translated (area.getX(), area.getY())
+                                .followedBy (designToScreen()),
+                            false);
+}

@@ -4,6 +4,8 @@
 #include "FaceMath.h"
 #include "KTArt.h"
 
+#include <cmath>
+
 namespace
 {
 kt::ArtSource embeddedArt()
@@ -28,6 +30,9 @@ const char* const lampHelp = "The monitor's red power light. Steady and bright w
                              "plays. It shows the battery; it is not a control.";
 
 constexpr int noiseSeed = 0x42415454; // "BATT"
+
+// The largest size factor a spark can get: (0.6 d + 0.6) (0.55 r + 0.45) for d, r near 1.
+constexpr float largestSparkSize = 1.2f;
 } // namespace
 
 KestrinEditor::KestrinEditor (KestrinProcessor& p) : KestrinEditor (p, embeddedArt()) {}
@@ -119,6 +124,24 @@ void KestrinEditor::setupFace()
         const juce::Rectangle<float> square (q.x - 32.0f, q.y - 32.0f, 64.0f, 64.0f);
         sparkArea = sparkArea.getWidth() <= 0.0f || sparkArea.getHeight() <= 0.0f ? square : sparkArea.getUnion (square);
     }
+
+    // A sprite turned about its centre reaches half its diagonal, at the largest size the
+    // motion model gives a spark; the 64 x 64 squares alone would cut it off.
+    float reach = 32.0f;
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto sprite = rect ("spark" + juce::String (k));
+        reach = juce::jmax (reach, 0.5f * largestSparkSize * std::hypot (sprite.getWidth(), sprite.getHeight()));
+    }
+    // Without any spark point the sparks flash at the design origin, where point 0 reads.
+    for (int i = 0; i == 0 || skin.manifest.hasRect ("sparkAt" + juce::String (i)); ++i)
+    {
+        const auto q = point ("sparkAt" + juce::String (i));
+        const juce::Rectangle<float> square (q.x - reach, q.y - reach, 2.0f * reach, 2.0f * reach);
+        sparkRepaintArea = i == 0 ? square : sparkRepaintArea.getUnion (square);
+    }
+
+    leadsRepaintArea = leadsMovingArea();
 }
 
 void KestrinEditor::layoutContent (juce::Rectangle<int> area)

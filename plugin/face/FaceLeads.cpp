@@ -1,15 +1,302 @@
-// The moving red and black leads, splatted from their strip textures along chains that
-// bend with the battery and the two springs. Not drawn yet.
+// The moving red and black leads. Each strip picture (the cable drawn straight) is sampled
+// once into texels; a render bends the chain with the battery's pose and the two springs
+// and splats every texel bilinearly into a float buffer over the "leads" area, then
+// normalises and composites the two leads into a cached image that every paint draws.
 #include "PluginEditor.h"
 
-void KestrinEditor::Lead::load (const kt::Skin&, const juce::String&) {}
+#include "FaceMath.h"
+#include "FacePixels.h"
 
-juce::Rectangle<int> KestrinEditor::Lead::splat (float*, int, int, juce::Point<float>, float, juce::Point<float>,
-                                                 juce::Point<float>, float, const juce::AffineTransform&)
+#include <cmath>
+
+namespace
 {
-    return {};
+// Points of weight 0.8 or less sway with the springs; from there up to 1 they ride more
+// and more on the battery.
+float batteryShare (float weight)
+{
+    const float t = (weight - 0.8f) / (1.0f - 0.8f);
+    return face::smoothstep (t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t));
 }
 
-void KestrinEditor::paintLeads (juce::Graphics&, float) {}
+juce::Point<float> unit (juce::Point<float> v)
+{
+    return v / juce::jmax (std::hypot (v.x, v.y), 0.0001f);
+}
+} // namespace
 
-juce::Rectangle<float> KestrinEditor::leadsMovingArea() const { return {}; }
+void KestrinEditor::Lead::load (const kt::Skin& skin, const juce::String& name)
+{
+    points.clear();
+    for (int j = 0;; ++j)
+    {
+        const auto key = name + juce::String (j);
+        if (! skin.manifest.hasRect (key))
+            break;
+        const auto r = skin.manifest.rect (key, {});
+        points.push_back ({ r.getX(), r.getY(), r.getHeight() }); // the third value is unused
+    }
+
+    strip = skin.art (name + "Strip");
+    stripSize = skin.manifest.rect (name + "Strip", {}).getBottomRight();
+    halfWidth = skin.manifest.rect (name + "Half", {}).getX();
+}
+
+juce::Rectangle<int> KestrinEditor::Lead::splat (float* accum, int width, int height, juce::Point<float> origin,
+                                                 float pixelScale, juce::Point<float> fast, juce::Point<float> slow,
+                                                 float artScale, const juce::AffineTransform& battery)
+{
+    const int n = static_cast<int> (points.size());
+    if (strip == nullptr || strip->maxScale < 1 || n < 2)
+        return {};
+
+    // Bilinear sampling needs a 2 x 2 neighbourhood; a smaller or undecodable strip would
+    // be read outside its pixels, so that lead is left out.
+    const auto& img = strip->forScale (artScale);
+    if (! img.isValid() || img.getWidth() < 2 || img.getHeight() < 2)
+        return {};
+
+    // Two texels per output pixel each way, so the splat leaves no holes.
+    const float ps = pixelScale;
+    const int nU = juce::jmax (2, static_cast<int> (std::ceil (2.0f * ps * stripSize.x)));
+    const int nV = juce::jmax (2, static_cast<int> (std::ceil (2.0f * ps * stripSize.y)));
+
+    if (texelImage != &img || ! (texelScale == ps))
+    {
+        texels.clear();
+        columns.clear();
+        texels.reserve (static_cast<size_t> (nU) * static_cast<size_t> (nV));
+        columns.reserve (static_cast<size_t> (nU));
+
+        const int w = img.getWidth(), h = img.getHeight();
+        const juce::Image::BitmapData data (img, juce::Image::BitmapData::readOnly);
+        juce::uint8 p00[4], p10[4], p01[4], p11[4];
+
+        for (int i = 0; i < nU; ++i)
+        {
+            const float u = (static_cast<float> (i) + 0.5f) / static_cast<float> (nU);
+            const float s = static_cast<float> (n - 1) * u;
+            Column column;
+            column.segment = juce::jmin (static_cast<int> (s), n - 2);
+            column.fraction = s - static_cast<float> (column.segment);
+            column.first = static_cast<int> (texels.size());
+
+            const float sx = u * static_cast<float> (w) - 0.5f;
+            const int x0 = juce::jlimit (0, w - 2, static_cast<int> (std::floor (sx)));
+            const float fx = juce::jlimit (0.0f, 1.0f, sx - static_cast<float> (x0));
+
+            for (int j = 0; j < nV; ++j)
+            {
+                const float v = (static_cast<float> (j) + 0.5f) / static_cast<float> (nV);
+                const float sy = v * static_cast<float> (h) - 0.5f;
+                const int y0 = juce::jlimit (0, h - 2, static_cast<int> (std::floor (sy)));
+                const float fy = juce::jlimit (0.0f, 1.0f, sy - static_cast<float> (y0));
+
+                face::loadPixel (data, x0, y0, p00);
+                face::loadPixel (data, x0 + 1, y0, p10);
+                face::loadPixel (data, x0, y0 + 1, p01);
+                face::loadPixel (data, x0 + 1, y0 + 1, p11);
+
+                Texel t;
+                for (int k = 0; k < 4; ++k)
+                    t.value[static_cast<size_t> (k)] = (1.0f - fx) * (1.0f - fy) * p00[k] + fx * (1.0f - fy) * p10[k]
+                                                     + (1.0f - fx) * fy * p01[k] + fx * fy * p11[k];
+
+                // Only the cable itself: the strip's transparent background is dropped.
+                if (t.value[3] >= 0.5f)
+                {
+                    t.across = (2.0f * v - 1.0f) * halfWidth;
+                    texels.push_back (t);
+                }
+            }
+
+            column.count = static_cast<int> (texels.size()) - column.first;
+            columns.push_back (column);
+        }
+
+        texelImage = &img;
+        texelScale = ps;
+    }
+
+    // The chain bent by the battery (near the terminal) and the springs (further out).
+    deformed.resize (static_cast<size_t> (n));
+    normals.resize (static_cast<size_t> (n));
+    for (size_t k = 0; k < deformed.size(); ++k)
+    {
+        const auto& c = points[k];
+        const juce::Point<float> p (c.x, c.y);
+        const float w = c.weight;
+        const float s = batteryShare (w);
+        auto b = p;
+        battery.transformPoint (b.x, b.y);
+        deformed[k] = p + (b - p) * s + (slow * (1.0f - w) + fast * w) * (w * (1.0f - s));
+    }
+    for (int k = 0; k < n; ++k)
+    {
+        const auto d = deformed[static_cast<size_t> (juce::jmin (k + 1, n - 1))]
+                     - deformed[static_cast<size_t> (juce::jmax (k - 1, 0))];
+        normals[static_cast<size_t> (k)] = juce::Point<float> (-d.y, d.x) / juce::jmax (std::hypot (d.x, d.y), 0.0001f);
+    }
+
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    auto add = [&] (int x, int y, float weight, const std::array<float, 4>& value) {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        auto* a = accum + (static_cast<size_t> (y) * static_cast<size_t> (width) + static_cast<size_t> (x)) * 5;
+        a[0] += value[0] * weight;
+        a[1] += value[1] * weight;
+        a[2] += value[2] * weight;
+        a[3] += value[3] * weight;
+        a[4] += weight;
+        minX = juce::jmin (minX, x);
+        maxX = juce::jmax (maxX, x);
+        minY = juce::jmin (minY, y);
+        maxY = juce::jmax (maxY, y);
+    };
+
+    for (const auto& column : columns)
+    {
+        const auto seg = static_cast<size_t> (column.segment);
+        const auto pos = deformed[seg] + (deformed[seg + 1] - deformed[seg]) * column.fraction;
+        const auto nrm = unit (normals[seg] + (normals[seg + 1] - normals[seg]) * column.fraction);
+
+        const auto* t = texels.data() + column.first;
+        for (int i = 0; i < column.count; ++i, ++t)
+        {
+            const auto b = (pos + nrm * t->across - origin) * ps - juce::Point<float> (0.5f, 0.5f);
+            const float fx0 = std::floor (b.x), fy0 = std::floor (b.y);
+            // Far outside the buffer: nothing to write (and no int overflow).
+            if (! (fx0 > -2.0f && fy0 > -2.0f && fx0 < static_cast<float> (width) && fy0 < static_cast<float> (height)))
+                continue;
+            const int x = static_cast<int> (fx0), y = static_cast<int> (fy0);
+            const float fx = b.x - fx0, fy = b.y - fy0;
+            add (x, y, (1.0f - fx) * (1.0f - fy), t->value);
+            add (x + 1, y, fx * (1.0f - fy), t->value);
+            add (x, y + 1, (1.0f - fx) * fy, t->value);
+            add (x + 1, y + 1, fx * fy, t->value);
+        }
+    }
+
+    if (maxX < minX)
+        return {};
+    return { minX, minY, maxX - minX + 1, maxY - minY + 1 };
+}
+
+void KestrinEditor::paintLeads (juce::Graphics& g, float pixelScale)
+{
+    if (redLead.points.empty())
+    {
+        redLead.load (skin, "leadRed");
+        blackLead.load (skin, "leadBlack");
+    }
+
+    const float ps = pixelScale;
+    if (! (ps > 0.0f))
+        return;
+
+    const auto area = rect ("leads");
+    const int w = juce::jmax (2, static_cast<int> (std::ceil (area.getWidth() * ps)));
+    const int h = juce::jmax (2, static_cast<int> (std::ceil (area.getHeight() * ps)));
+
+    const bool sized = leadsImage.getWidth() == w && leadsImage.getHeight() == h;
+    if (! sized || fastPos != leadsKey.fastPos || slowPos != leadsKey.slowPos || ! (ps == leadsKey.pixelScale)
+        || batteryOffset != leadsKey.batteryOffset || ! (batteryAngle == leadsKey.batteryAngle))
+    {
+        if (! sized)
+        {
+            leadsImage = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+            leadsAccum.assign (static_cast<size_t> (w) * static_cast<size_t> (h) * 5, 0.0f);
+            leadsColour.assign (static_cast<size_t> (w) * static_cast<size_t> (h) * 4, 0.0f);
+            leadsLastBox = {};
+        }
+
+        const float artScale = juce::jmin (3.0f, 2.0f * ps);
+        const auto battery = batteryTransform();
+        juce::Rectangle<int> frameBox;
+
+        // Black first, so that red lies over it.
+        for (auto* lead : { &blackLead, &redLead })
+        {
+            const auto box = lead->splat (leadsAccum.data(), w, h, area.getPosition(), ps, fastPos, slowPos, artScale,
+                                          battery);
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+            {
+                const auto row = static_cast<size_t> (y) * static_cast<size_t> (w);
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                {
+                    auto* a = leadsAccum.data() + (row + static_cast<size_t> (x)) * 5;
+                    auto* c = leadsColour.data() + (row + static_cast<size_t> (x)) * 4;
+                    if (a[4] > 0.0001f)
+                    {
+                        // The lead's weighted mean colour, over what lies there already.
+                        const float inv = 1.0f / a[4];
+                        const float keep = 1.0f - a[3] * inv / 255.0f;
+                        for (int k = 0; k < 4; ++k)
+                            c[k] = a[k] * inv + c[k] * keep;
+                    }
+                    a[0] = a[1] = a[2] = a[3] = a[4] = 0.0f;
+                }
+            }
+            if (frameBox.isEmpty())
+                frameBox = box;
+            else if (! box.isEmpty())
+                frameBox = frameBox.getUnion (box);
+        }
+
+        // Bytes over this render's box and the last one's, which clears what was left.
+        const auto dirty = frameBox.isEmpty() ? leadsLastBox
+                         : (leadsLastBox.isEmpty() ? frameBox : frameBox.getUnion (leadsLastBox));
+        if (! dirty.isEmpty())
+        {
+            juce::Image::BitmapData data (leadsImage, juce::Image::BitmapData::readWrite);
+            for (int y = dirty.getY(); y < dirty.getBottom(); ++y)
+            {
+                auto* out = data.getPixelPointer (dirty.getX(), y);
+                auto* c = leadsColour.data() + (static_cast<size_t> (y) * static_cast<size_t> (w)
+                                                + static_cast<size_t> (dirty.getX())) * 4;
+                for (int x = dirty.getX(); x < dirty.getRight(); ++x, out += data.pixelStride, c += 4)
+                {
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        const auto v = static_cast<int> (c[k] + 0.5f);
+                        out[k] = static_cast<juce::uint8> (v < 0 ? 0 : (v > 255 ? 255 : v));
+                        c[k] = 0.0f;
+                    }
+                }
+            }
+        }
+
+        leadsLastBox = frameBox;
+        leadsKey = { fastPos, slowPos, ps, batteryOffset, batteryAngle };
+    }
+
+    g.drawImageTransformed (leadsImage,
+                            juce::AffineTransform::scale (1.0f / ps)
+                                .translated (area.getX(), area.getY())
+                                .followedBy (designToScreen()),
+                            false);
+}
+
+juce::Rectangle<float> KestrinEditor::leadsMovingArea() const
+{
+    juce::Rectangle<float> area;
+    for (const char* name : { "leadRed", "leadBlack" })
+    {
+        const float pad = rect (juce::String (name) + "Half").getX() + 8.0f;
+        for (int j = 0;; ++j)
+        {
+            const auto key = juce::String (name) + juce::String (j);
+            if (! skin.manifest.hasRect (key))
+                break;
+            const auto r = rect (key);
+            if (! (r.getHeight() > 0.0f)) // the free end of the chain, which never moves
+                break;
+            const auto square = face::grown ({ r.getX(), r.getY(), 0.0f, 0.0f }, pad);
+            if (face::isEmpty (area))
+                area = square;
+            else if (! face::isEmpty (square))
+                area = area.getUnion (square);
+        }
+    }
+    return area;
+}

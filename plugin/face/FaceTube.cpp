@@ -1,7 +1,192 @@
-// The drip tube, warped between the bag's moving top and the battery's moving foot. Not
-// drawn yet.
+// The drip tube, warped row by row between the bag's moving top and the battery's moving
+// foot into a cache over the tube's rect grown by 16. At rest the art is drawn straight.
 #include "PluginEditor.h"
 
-juce::Point<float> KestrinEditor::tubeTopOffset() const { return {}; }
+#include "FaceMath.h"
+#include "FacePixels.h"
 
-void KestrinEditor::paintTube (juce::Graphics&, float) {}
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr float cacheMargin = 16.0f;
+} // namespace
+
+juce::Point<float> KestrinEditor::tubeTopOffset() const
+{
+    const auto p = point ("tubeTop");
+    auto q = p;
+    shownBagTransform.transformPoint (q.x, q.y);
+    return q - p;
+}
+
+void KestrinEditor::paintTube (juce::Graphics& g, float pixelScale)
+{
+    const auto* art = skin.art ("tube");
+    if (art == nullptr || art->maxScale < 1)
+        return;
+
+    const auto& img = art->forScale (pixelScale);
+    const auto r = rect ("tube");
+    const auto top = tubeTopOffset();
+    const auto bat = batteryOffset;
+
+    if (top.x == 0.0f && top.y == 0.0f && bat.x == 0.0f && bat.y == 0.0f)
+    {
+        drawLayer (g, "tube", r, {}, 1.0f);
+        return;
+    }
+
+    // No picture or no rect: no scale from one to the other, so no tube.
+    if (! img.isValid() || face::isEmpty (r))
+        return;
+
+    const bool reuse = tubeKey.image == &img && std::hypot (top.x - tubeKey.topOffset.x, top.y - tubeKey.topOffset.y) <= 0.01f
+                    && std::hypot (bat.x - tubeKey.batteryOffset.x, bat.y - tubeKey.batteryOffset.y) <= 0.01f;
+    if (! reuse)
+    {
+        // Image pixels per design px.
+        const float sx = static_cast<float> (img.getWidth()) / r.getWidth();
+        const float sy = static_cast<float> (img.getHeight()) / r.getHeight();
+        const auto c = face::grown (r, cacheMargin);
+        tubeCacheArea = c;
+        const int cw = juce::roundToInt (c.getWidth() * sx);
+        const int ch = juce::roundToInt (c.getHeight() * sy);
+        if (cw <= 0 || ch <= 0)
+            return;
+        if (tubeCache.getWidth() != cw || tubeCache.getHeight() != ch)
+            tubeCache = juce::Image (juce::Image::ARGB, cw, ch, true, juce::SoftwareImageType());
+
+        const float topY = point ("tubeTop").y;
+        const float footY = point ("tubeFoot").y;
+        const float span = footY - topY > 1.0f ? footY - topY : 1.0f;
+
+        const int iw = img.getWidth(), ih = img.getHeight();
+        const juce::Image::BitmapData source (img, juce::Image::BitmapData::readOnly);
+
+        // Which columns of each source row hold anything, once per picture.
+        if (tubeSpansImage != &img)
+        {
+            tubeRowSpans.assign (static_cast<size_t> (ih), RowSpan {});
+            juce::uint8 p[4];
+            for (int y = 0; y < ih; ++y)
+            {
+                auto& s = tubeRowSpans[static_cast<size_t> (y)];
+                for (int x = 0; x < iw; ++x)
+                {
+                    face::loadPixel (source, x, y, p);
+                    if ((p[0] | p[1] | p[2] | p[3]) != 0)
+                    {
+                        s.left = juce::jmin (s.left, x);
+                        s.right = juce::jmax (s.right, x);
+                    }
+                }
+            }
+            tubeSpansImage = &img;
+        }
+
+        auto spanOf = [&] (int row) { return row >= 0 && row < ih ? tubeRowSpans[static_cast<size_t> (row)] : RowSpan {}; };
+
+        juce::Image::BitmapData out (tubeCache, juce::Image::BitmapData::writeOnly);
+        const auto rowBytes = static_cast<size_t> (cw) * static_cast<size_t> (out.pixelStride);
+        juce::uint8 tap[4];
+
+        for (int j = 0; j < ch; ++j)
+        {
+            auto* line = out.getLinePointer (j);
+
+            // The top follows the bag, the foot the battery, the rows between a blend.
+            const float yd = c.getY() + (static_cast<float> (j) + 0.5f) / sy;
+            const float t = juce::jlimit (0.0f, 1.0f, (yd - topY) / span);
+            const float a = 1.0f - face::smoothstep (t);
+            const float b = t * t * t * t;
+            const float dx = a * top.x + b * bat.x;
+            const float dy = a * top.y + b * bat.y;
+
+            const float v = (yd - dy - r.getY()) * sy - 0.5f;
+            const float fr0 = std::floor (v);
+            const float fy = v - fr0;
+            // Rows far outside the picture are empty (and stay clear of int overflow).
+            const int r0 = fr0 > -2.0f && fr0 < static_cast<float> (ih) ? static_cast<int> (fr0) : -2;
+            const int r1 = r0 + 1;
+
+            const auto s0 = spanOf (r0), s1 = spanOf (r1);
+            const int left = juce::jmin (s0.left, s1.left);
+            const int right = juce::jmax (s0.right, s1.right);
+            if (left > right)
+            {
+                std::memset (line, 0, rowBytes);
+                continue;
+            }
+
+            auto sourceX = [&] (int i) { return ((static_cast<float> (i) + 0.5f) / sx + c.getX() - dx - r.getX()) * sx - 0.5f; };
+            auto firstColumn = [&] (int i) { return std::floor (sourceX (i)); };
+
+            // The columns whose two taps can reach the row's content: [lo, hi).
+            auto search = [&] (auto past) {
+                int low = 0, high = cw;
+                while (low < high)
+                {
+                    const int mid = (low + high) / 2;
+                    if (past (firstColumn (mid)))
+                        high = mid;
+                    else
+                        low = mid + 1;
+                }
+                return low;
+            };
+            const int lo = search ([&] (float c0) { return c0 + 1.0f >= static_cast<float> (left); });
+            const int hi = search ([&] (float c0) { return c0 > static_cast<float> (right); });
+
+            std::memset (line, 0, static_cast<size_t> (lo) * static_cast<size_t> (out.pixelStride));
+            if (hi < cw)
+                std::memset (line + static_cast<size_t> (hi) * static_cast<size_t> (out.pixelStride), 0,
+                             static_cast<size_t> (cw - hi) * static_cast<size_t> (out.pixelStride));
+
+            for (int i = lo; i < hi; ++i)
+            {
+                const float u = sourceX (i);
+                const float fc0 = std::floor (u);
+                const float fx = u - fc0;
+                const int c0 = static_cast<int> (fc0), c1 = c0 + 1;
+                const float weights[4] = { (1.0f - fx) * (1.0f - fy), fx * (1.0f - fy), (1.0f - fx) * fy, fx * fy };
+                const int xs[4] = { c0, c1, c0, c1 };
+                const int ys[4] = { r0, r0, r1, r1 };
+
+                // Taps outside the picture add nothing; the weights are not renormalised,
+                // so the edges fade out.
+                float sum[4] = {};
+                for (int q = 0; q < 4; ++q)
+                {
+                    if (xs[q] < 0 || xs[q] >= iw || ys[q] < 0 || ys[q] >= ih)
+                        continue;
+                    face::loadPixel (source, xs[q], ys[q], tap);
+                    for (int k = 0; k < 4; ++k)
+                        sum[k] += weights[q] * static_cast<float> (tap[k]);
+                }
+
+                auto* pixel = line + static_cast<size_t> (i) * static_cast<size_t> (out.pixelStride);
+                for (int k = 0; k < 4; ++k)
+                {
+                    const auto byte = static_cast<int> (sum[k] + 0.5f);
+                    pixel[k] = static_cast<juce::uint8> (byte < 0 ? 0 : (byte > 255 ? 255 : byte));
+                }
+            }
+        }
+
+        tubeKey = { top, bat, &img };
+    }
+
+    if (! tubeCache.isValid())
+        return;
+
+    const auto c = tubeCacheArea;
+    juce::Graphics::ScopedSaveState saved (g);
+    g.drawImageTransformed (tubeCache,
+                            juce::AffineTransform::scale (c.getWidth() / static_cast<float> (tubeCache.getWidth()),
+                                                          c.getHeight() / static_cast<float> (tubeCache.getHeight()))
+                                .translated (c.getX(), c.getY())
+                                .followedBy (designToScreen()),
+                            false);
+}

@@ -327,6 +327,10 @@ private:
     float heartLoad = 0.0f;
 
     juce::Rectangle<float> sparkArea;
+
+    // What the tick repaints for the leads and the sparks, fixed by the layout: the leads'
+    // moving area, and the spark area grown to hold the largest sprite at any angle.
+    juce::Rectangle<float> leadsRepaintArea, sparkRepaintArea;
     juce::Random random { 0x4B657374 };
 
     // Clock.

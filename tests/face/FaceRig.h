@@ -115,6 +115,8 @@ struct FaceProbe
     KESTRIN_FACE_FIELD (bpm)
     KESTRIN_FACE_FIELD (heartLoad)
     KESTRIN_FACE_FIELD (sparkArea)
+    KESTRIN_FACE_FIELD (leadsRepaintArea)
+    KESTRIN_FACE_FIELD (sparkRepaintArea)
     KESTRIN_FACE_FIELD (random)
     KESTRIN_FACE_FIELD (lastHostMs)
     KESTRIN_FACE_FIELD (toolMode)
@@ -150,6 +152,26 @@ struct FaceProbe
     void paintSparks (juce::Graphics& g) const { face.paintSparks (g); }
     void paintScreen (juce::Graphics& g) const { face.paintScreen (g); }
     void paintPointer (juce::Graphics& g) const { face.paintPointer (g); }
+    void paintTube (juce::Graphics& g, float pixelScale) const { face.paintTube (g, pixelScale); }
+    void paintLeads (juce::Graphics& g, float pixelScale) const { face.paintLeads (g, pixelScale); }
+    void paintBag (juce::Graphics& g, float pixelScale) const { face.paintBag (g, pixelScale); }
+
+    // The painters' own operations.
+    juce::AffineTransform bagTransform() const { return face.bagTransform(); }
+    float bagShift (const juce::AffineTransform& a, const juce::AffineTransform& b) const { return face.bagShift (a, b); }
+    juce::Rectangle<float> bagArea() const { return face.bagArea(); }
+    juce::Rectangle<float> leadsMovingArea() const { return face.leadsMovingArea(); }
+    juce::Point<float> tubeTopOffset() const { return face.tubeTopOffset(); }
+
+    // The tick's repaint step alone, over the model as a test left it: for motion set by
+    // hand, which the tick's own motion steps would overwrite. No dissolve, no trace.
+    void requestRepaints() const
+    {
+        TickValues v;
+        v.c = face.charge01();
+        v.p0 = face.screenPower;
+        face.requestRepaints (v);
+    }
 };
 
 namespace facetest
@@ -349,9 +371,52 @@ public:
         return *log;
     }
 
+    // The whole face as a fresh paint shows it, at `scale` device pixels per component
+    // pixel (a snapshot at scale 2 is a face on a screen of twice the density).
+    juce::Image render (float scale = 1.0f)
+    {
+        return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+    }
+
     KestrinProcessor processor;
     std::unique_ptr<KestrinEditor> editor;
     std::unique_ptr<FaceProbe> probe;
+};
+
+// A window's pixels as a host keeps them: painted whole once, then only inside the areas
+// the face asked to repaint, as a host's paint pass clips to its dirty region.
+class HostScreen
+{
+public:
+    HostScreen (FaceRig& r, RepaintLog& l, float deviceScale = 1.0f) : rig (r), log (l), scale (deviceScale)
+    {
+        pixels = rig.render (scale);
+        log.areas.clear();
+    }
+
+    // Paints the areas asked for since the last call, and adds them to `asked`.
+    void paintAsked()
+    {
+        juce::RectangleList<int> dirty;
+        for (const auto& area : log.areas)
+            dirty.add (area);
+        log.areas.clear();
+        asked.add (dirty);
+        if (dirty.isEmpty())
+            return;
+
+        juce::Graphics g (pixels);
+        if (scale != 1.0f)
+            g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (dirty);
+        rig.face().paintEntireComponent (g, true);
+    }
+
+    FaceRig& rig;
+    RepaintLog& log;
+    float scale;
+    juce::Image pixels;
+    juce::RectangleList<int> asked; // every area asked for since the screen was made
 };
 
 // A face over small one-colour pictures and the shipped layout.
