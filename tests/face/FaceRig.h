@@ -416,7 +416,7 @@ public:
     RepaintLog& log;
     float scale;
     juce::Image pixels;
-    juce::RectangleList<int> asked; // every area asked for since the screen was made
+    juce::RectangleList<int> asked; // the areas asked for since it was made or cleared
 };
 
 // A face over small one-colour pictures and the shipped layout.
