@@ -1,0 +1,383 @@
+// The moving leads: chains and strips from the manifest, the texel grid and image sizes at
+// pixel scale 1 and 2, the chain's ends riding on the battery, red over black, renders
+// only when an input moved, nothing left behind, the moving area, and a lead with a
+// broken strip or chain left out while the other is drawn.
+#include "FaceRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using facetest::FaceRig;
+
+namespace
+{
+using Lead = KestrinEditor::Lead;
+
+juce::Point<float> applied (const juce::AffineTransform& t, juce::Point<float> p)
+{
+    t.transformPoint (p.x, p.y);
+    return p;
+}
+
+TEST (FaceLeads, ChainsAndStripsComeFromTheManifest)
+{
+    FaceRig rig;
+    rig.render();
+    const auto& red = rig.model().redLead();
+    const auto& black = rig.model().blackLead();
+
+    ASSERT_EQ (red.points.size(), 44u);
+    ASSERT_EQ (black.points.size(), 45u);
+    EXPECT_FLOAT_EQ (red.points[0].x, 269.361f);
+    EXPECT_FLOAT_EQ (red.points[0].y, 287.918f);
+    EXPECT_FLOAT_EQ (red.points[20].weight, 0.7069f);
+    EXPECT_FLOAT_EQ (black.points[44].weight, 0.008f);
+    for (size_t k = 0; k < 6; ++k)
+        EXPECT_EQ (red.points[k].weight, 1.0f) << k;
+
+    EXPECT_FLOAT_EQ (red.stripSize.x, 101.067f);
+    EXPECT_FLOAT_EQ (red.stripSize.y, 18.564f);
+    EXPECT_FLOAT_EQ (black.stripSize.x, 102.586f);
+    EXPECT_FLOAT_EQ (red.halfWidth, 9.282f);
+    EXPECT_NE (red.strip, nullptr);
+}
+
+struct GridCase
+{
+    const char* name;
+    int width, height;
+    float deviceScale, pixelScale;
+    int redColumns, blackColumns, rows;
+    juce::Rectangle<int> image;
+    int stripWidth; // of the resolution sampled: art for twice the pixel scale, at most 3x
+};
+
+TEST (FaceLeads, TexelGridAndImageFollowThePixelScale)
+{
+    const GridCase cases[] = {
+        { "pixel scale 1", 560, 420, 1.0f, 1.0f, 203, 206, 38, { 0, 0, 113, 97 }, 202 },
+        { "UI scale 2", 1120, 840, 1.0f, 2.0f, 405, 411, 75, { 0, 0, 226, 194 }, 303 },
+        { "device scale 2", 560, 420, 2.0f, 2.0f, 405, 411, 75, { 0, 0, 226, 194 }, 303 },
+    };
+    for (const auto& c : cases)
+    {
+        FaceRig rig;
+        rig.face().setSize (c.width, c.height);
+        rig.render (c.deviceScale);
+        auto& m = rig.model();
+        EXPECT_EQ (m.redLead().columns.size(), static_cast<size_t> (c.redColumns)) << c.name;
+        EXPECT_EQ (m.blackLead().columns.size(), static_cast<size_t> (c.blackColumns)) << c.name;
+        int most = 0;
+        for (const auto& column : m.redLead().columns)
+            most = juce::jmax (most, column.count);
+        EXPECT_LE (most, c.rows) << c.name;
+        EXPECT_GT (most, c.rows / 4) << c.name << ": the cable is a good part of the strip's height";
+        EXPECT_EQ (m.leadsImage().getBounds(), c.image) << c.name;
+        ASSERT_NE (m.redLead().texelImage, nullptr);
+        EXPECT_EQ (m.redLead().texelImage->getWidth(), c.stripWidth) << c.name;
+        EXPECT_EQ (m.leadsKey().pixelScale, c.pixelScale) << c.name;
+    }
+}
+
+TEST (FaceLeads, TheFirstPaintRendersAtRest)
+{
+    FaceRig rig;
+    auto& m = rig.model();
+    EXPECT_FALSE (m.leadsImage().isValid());
+    rig.render();
+    EXPECT_EQ (m.leadsKey().fastPos, juce::Point<float>());
+    EXPECT_EQ (m.leadsKey().batteryAngle, 0.0f);
+    EXPECT_TRUE (support::anyPixel (m.leadsImage()));
+    EXPECT_FALSE (m.leadsLastBox().isEmpty());
+}
+
+TEST (FaceLeads, ChainEndsRideOnTheBatteryAndTheRestOnTheSprings)
+{
+    FaceRig rig;
+    auto& m = rig.model();
+    m.batteryOffset() = { 3.0f, -1.5f };
+    m.batteryAngle() = 0.02f;
+    const juce::Point<float> fast (2.0f, 0.5f), slow (-1.0f, 1.0f);
+    m.fastPos() = fast;
+    m.slowPos() = slow;
+    rig.render();
+
+    const auto battery = m.batteryTransform();
+    for (const auto* lead : { &m.redLead(), &m.blackLead() })
+    {
+        ASSERT_EQ (lead->deformed.size(), lead->points.size());
+        for (size_t k = 0; k < lead->points.size(); ++k)
+        {
+            const auto& c = lead->points[k];
+            const juce::Point<float> p (c.x, c.y);
+            const auto q = lead->deformed[k];
+            if (c.weight >= 1.0f)
+            {
+                // Riding rigidly on the battery; the springs play no part.
+                const auto b = applied (battery, p);
+                EXPECT_NEAR (q.x, b.x, 1e-3f) << k;
+                EXPECT_NEAR (q.y, b.y, 1e-3f) << k;
+            }
+            else if (c.weight <= 0.8f)
+            {
+                const float w = c.weight;
+                const auto sway = (slow * (1.0f - w) + fast * w) * w;
+                EXPECT_NEAR (q.x, p.x + sway.x, 1e-3f) << k;
+                EXPECT_NEAR (q.y, p.y + sway.y, 1e-3f) << k;
+            }
+        }
+    }
+
+    // The free end of the black chain (weight 0.008) hardly moves.
+    const auto end = m.blackLead().deformed.back();
+    EXPECT_NEAR (end.x, 191.406f, 0.02f);
+    EXPECT_NEAR (end.y, 339.718f, 0.02f);
+}
+
+// Leads over plain strips at 2x (what a pixel scale of 1 samples): opaque red, opaque
+// blue for black, or a picture with nothing in it.
+struct PlainLeads
+{
+    PlainLeads (juce::Image red, juce::Image black, const juce::String& manifest = {})
+    {
+        facetest::addFaceArt (art, {}, manifest);
+        art.png ("leadRedStrip2x_png", red);
+        art.png ("leadBlackStrip2x_png", black);
+        rig = std::make_unique<FaceRig> (art.source(), 100.0f);
+        rig->render();
+    }
+
+    const juce::Image& image() { return rig->model().leadsImage(); }
+
+    support::FakeArtTable art;
+    std::unique_ptr<FaceRig> rig;
+};
+
+juce::Image redStrip() { return support::solid (202, 37, juce::Colours::red); }
+juce::Image blueStrip() { return support::solid (205, 37, juce::Colours::blue); }
+juce::Image emptyStrip (int w) { return support::blank (w, 37); }
+
+TEST (FaceLeads, RedLiesOverBlack)
+{
+    PlainLeads both (redStrip(), blueStrip());
+    PlainLeads redOnly (redStrip(), emptyStrip (205));
+    PlainLeads blackOnly (emptyStrip (202), blueStrip());
+
+    int overlap = 0, blackAlone = 0;
+    for (int y = 0; y < both.image().getHeight(); ++y)
+        for (int x = 0; x < both.image().getWidth(); ++x)
+        {
+            const auto r = redOnly.image().getPixelAt (x, y);
+            const auto b = blackOnly.image().getPixelAt (x, y);
+            const auto mixed = both.image().getPixelAt (x, y);
+            if (r.getAlpha() == 255 && b.getAlpha() == 255)
+            {
+                ++overlap;
+                EXPECT_EQ (mixed, r) << x << ", " << y;
+            }
+            else if (r.getAlpha() == 0 && b.getAlpha() == 255)
+            {
+                ++blackAlone;
+                EXPECT_EQ (mixed, b) << x << ", " << y;
+            }
+        }
+    EXPECT_GT (overlap, 50) << "the leads cross near the battery";
+    EXPECT_GT (blackAlone, 500);
+}
+
+// A lead that cannot be sampled is left out, and the other is drawn as if alone.
+struct BrokenLead
+{
+    const char* name;
+    std::function<void (support::FakeArtTable&)> breakIt;
+    juce::String manifestFrom, manifestTo;
+};
+
+TEST (FaceLeads, ABrokenLeadIsLeftOutAndTheOtherDrawn)
+{
+    PlainLeads blackOnly (emptyStrip (202), blueStrip());
+    const BrokenLead cases[] = {
+        { "a 1 x 1 strip", [] (auto& art) { art.png ("leadRedStrip2x_png", support::solid (1, 1, juce::Colours::red)); }, {}, {} },
+        { "a 1 pixel high strip", [] (auto& art) { art.png ("leadRedStrip2x_png", support::solid (202, 1, juce::Colours::red)); }, {}, {} },
+        { "an undecodable strip", [] (auto& art) { art.add ("leadRedStrip2x_png", std::string ("not a picture")); }, {}, {} },
+        { "a chain of one point", [] (auto& art) { art.png ("leadRedStrip2x_png", redStrip()); }, "\"leadRed1\"",
+          "\"leadRedOne\"" },
+    };
+    for (const auto& c : cases)
+    {
+        support::FakeArtTable art;
+        const auto shipped = facetest::shippedManifest();
+        const auto manifest = c.manifestFrom.isEmpty() ? shipped : shipped.replace (c.manifestFrom, c.manifestTo);
+        facetest::addFaceArt (art, {}, manifest);
+        c.breakIt (art);
+        art.png ("leadBlackStrip2x_png", blueStrip());
+        FaceRig rig (art.source(), 100.0f);
+        ASSERT_TRUE (rig.face().hasFace()) << c.name;
+        rig.render();
+        EXPECT_EQ (support::countDifferences (rig.model().leadsImage(), blackOnly.image()), 0) << c.name;
+        EXPECT_TRUE (support::anyPixel (rig.model().leadsImage())) << c.name;
+    }
+}
+
+TEST (FaceLeads, ANewPoseLeavesNothingOfTheOldOne)
+{
+    // Rendered at a wide swing, then back near rest: the same image as rendered there at once.
+    PlainLeads moved (redStrip(), blueStrip());
+    auto& m = moved.rig->model();
+    m.fastPos() = { 4.0f, -4.0f };
+    m.slowPos() = { -4.0f, 4.0f };
+    m.batteryOffset() = { 3.0f, 2.0f };
+    moved.rig->render();
+    m.fastPos() = { 0.5f, 0.0f };
+    m.slowPos() = {};
+    m.batteryOffset() = {};
+    moved.rig->render();
+
+    PlainLeads direct (redStrip(), blueStrip());
+    direct.rig->model().fastPos() = { 0.5f, 0.0f };
+    direct.rig->render();
+    EXPECT_EQ (support::countDifferences (moved.image(), direct.image()), 0);
+
+    // The buffers are left all zero between renders.
+    for (const float v : m.leadsAccum())
+        ASSERT_EQ (v, 0.0f);
+    for (const float v : m.leadsColour())
+        ASSERT_EQ (v, 0.0f);
+}
+
+TEST (FaceLeads, RendersOnlyWhenAnInputMoved)
+{
+    FaceRig rig;
+    auto& m = rig.model();
+    rig.render();
+
+    // A mark inside the last render's box survives paints that do not render.
+    const auto centre = m.leadsLastBox().getCentre();
+    const juce::Colour mark (0xff0a0b0c);
+    m.leadsImage().setPixelAt (centre.x, centre.y, mark);
+    rig.render();
+    rig.idle (5);
+    rig.render();
+    EXPECT_EQ (m.leadsImage().getPixelAt (centre.x, centre.y), mark);
+
+    m.slowPos() = { 0.0f, 0.001f };
+    rig.render();
+    EXPECT_NE (m.leadsImage().getPixelAt (centre.x, centre.y), mark);
+    EXPECT_EQ (m.leadsKey().slowPos, m.slowPos());
+
+    // Another pixel scale alone renders too, at its size.
+    rig.face().setSize (1120, 840);
+    rig.render();
+    EXPECT_EQ (m.leadsImage().getWidth(), 226);
+    EXPECT_EQ (m.leadsKey().pixelScale, 2.0f);
+}
+
+TEST (FaceLeads, MovingAreaCoversEveryChainPointPadded)
+{
+    FaceRig rig;
+    auto& m = rig.model();
+    const float pad = 9.282f + 8.0f;
+
+    juce::Rectangle<float> expected;
+    for (const char* name : { "leadRed", "leadBlack" })
+        for (int j = 0; j < 45; ++j)
+        {
+            const auto r = m.rect (juce::String (name) + juce::String (j));
+            if (r.getHeight() <= 0.0f)
+                continue;
+            const juce::Rectangle<float> square (r.getX() - pad, r.getY() - pad, 2.0f * pad, 2.0f * pad);
+            expected = expected.isEmpty() ? square : expected.getUnion (square);
+        }
+    const auto area = m.leadsMovingArea();
+    EXPECT_NEAR (area.getX(), expected.getX(), 1e-3f);
+    EXPECT_NEAR (area.getY(), expected.getY(), 1e-3f);
+    EXPECT_NEAR (area.getRight(), expected.getRight(), 1e-3f);
+    EXPECT_NEAR (area.getBottom(), expected.getBottom(), 1e-3f);
+    EXPECT_TRUE (area.contains (m.rect ("leads"))) << "the whole leads image";
+    EXPECT_EQ (m.leadsRepaintArea(), area);
+
+    // A chain whose first entry is missing adds nothing.
+    support::FakeArtTable art;
+    facetest::addFaceArt (art, {}, facetest::shippedManifest().replace ("\"leadBlack0\"", "\"leadBlackZero\""));
+    FaceRig redOnly (art.source(), 100.0f);
+    juce::Rectangle<float> red;
+    for (int j = 0; j < 44; ++j)
+    {
+        const auto r = m.rect ("leadRed" + juce::String (j));
+        const juce::Rectangle<float> square (r.getX() - pad, r.getY() - pad, 2.0f * pad, 2.0f * pad);
+        red = red.isEmpty() ? square : red.getUnion (square);
+    }
+    const auto redArea = redOnly.model().leadsMovingArea();
+    EXPECT_NEAR (redArea.getX(), red.getX(), 1e-3f);
+    EXPECT_NEAR (redArea.getBottom(), red.getBottom(), 1e-3f);
+}
+
+// ---- one lead by itself, splatted into a buffer of the test's own ----
+
+struct LoneLead
+{
+    LoneLead()
+    {
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream (support::solid (100, 10, juce::Colours::white), out);
+        png = out.getMemoryBlock();
+        art.addResource (1, png.getData(), static_cast<int> (png.getSize()));
+        lead.strip = &art;
+        lead.stripSize = { 100.0f, 10.0f };
+        lead.halfWidth = 5.0f;
+    }
+
+    juce::Rectangle<int> splat (const juce::AffineTransform& battery = {}, juce::Point<float> fast = {})
+    {
+        std::fill (accum.begin(), accum.end(), 0.0f);
+        return lead.splat (accum.data(), 120, 40, {}, 1.0f, fast, {}, 1.0f, battery);
+    }
+
+    juce::MemoryBlock png;
+    kt::ArtImage art;
+    Lead lead;
+    std::vector<float> accum = std::vector<float> (120 * 40 * 5, 0.0f);
+};
+
+TEST (FaceLeads, ASplatLiesAlongTheChainAcrossItsThickness)
+{
+    LoneLead l;
+    l.lead.points = { { 0.0f, 20.0f, 0.0f }, { 50.0f, 20.0f, 0.0f }, { 100.0f, 20.0f, 0.0f } };
+    const auto box = l.splat();
+    // Texel centres from x 0.25 to 99.75 and y 15.25 to 24.75, less half a pixel, and
+    // their right and lower taps; the taps left of the buffer are dropped.
+    EXPECT_EQ (box, juce::Rectangle<int> (0, 14, 101, 12));
+    EXPECT_EQ (l.lead.columns.size(), 200u);
+    EXPECT_EQ (l.lead.texels.size(), 200u * 20u);
+
+    // Weight 0 points stay where they are, whatever the springs do.
+    EXPECT_EQ (l.splat ({}, { 5.0f, 5.0f }), box);
+
+    // Weight 1 follows the battery exactly; 0.8 gets no share of it.
+    l.lead.points = { { 0.0f, 20.0f, 1.0f }, { 50.0f, 20.0f, 1.0f }, { 100.0f, 20.0f, 0.8f } };
+    l.splat (juce::AffineTransform::translation (3.0f, 2.0f));
+    EXPECT_EQ (l.lead.deformed[0], juce::Point<float> (3.0f, 22.0f));
+    EXPECT_EQ (l.lead.deformed[1], juce::Point<float> (53.0f, 22.0f));
+    EXPECT_EQ (l.lead.deformed[2], juce::Point<float> (100.0f, 20.0f));
+}
+
+TEST (FaceLeads, CoincidentPointsPutTheTexelsOnTheChainLine)
+{
+    LoneLead l;
+    l.lead.points = { { 60.0f, 20.0f, 0.0f }, { 60.0f, 20.0f, 0.0f }, { 60.0f, 20.0f, 0.0f } };
+    const auto box = l.splat();
+    EXPECT_EQ (l.lead.normals[1], juce::Point<float>());
+    EXPECT_EQ (box, juce::Rectangle<int> (59, 19, 2, 2)) << "all at (59.5, 19.5) in pixel centres";
+}
+
+TEST (FaceLeads, SplatsFarOutsideTheBufferWriteNothing)
+{
+    LoneLead l;
+    l.lead.points = { { 5.0e9f, 5.0e9f, 0.0f }, { 6.0e9f, 5.0e9f, 0.0f } };
+    EXPECT_TRUE (l.splat().isEmpty());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    l.lead.points = { { nan, 20.0f, 0.0f }, { 50.0f, nan, 0.0f } };
+    EXPECT_TRUE (l.splat().isEmpty());
+}
+} // namespace
