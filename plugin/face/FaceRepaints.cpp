@@ -32,10 +32,11 @@ void KestrinEditor::requestRepaints (const TickValues& v)
         || batteryAngle != leadsKey.batteryAngle)
         repaintDesign (leadsRepaintArea);
 
-    // The bag follows its motion in steps; the tube hangs from it.
+    // The bag follows its motion in steps; the tube hangs from it. A bag last drawn with
+    // bubbles is drawn again once they are all gone, or the last would stay on screen.
     const auto pose = bagTransform();
     const bool atRest = bagAngle == 0.0f && squash == 0.0f;
-    const bool bagRepaint = drop != lastDrop || anyBubbleActive
+    const bool bagRepaint = drop != lastDrop || anyBubbleActive || composedHadBubbles
                          || (pose != shownBagTransform && (atRest || bagShift (pose, shownBagTransform) > bagStep));
     if (bagRepaint)
     {

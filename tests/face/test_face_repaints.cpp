@@ -53,7 +53,7 @@ TEST (FaceRepaints, AFaceAtRestAsksForNothing)
     {
         FaceRig rig (charge);
         rig.idle (3);
-        rig.render(); // shown once, so the leads have been drawn
+        rig.snapshot(); // shown once, so the leads have been drawn
         auto& log = rig.recordRepaints();
         rig.idle (120);
         EXPECT_TRUE (log.areas.empty()) << charge;
@@ -71,7 +71,7 @@ TEST (FaceRepaints, LeadsUntilTheyAreDrawnThenNoMore)
     rig.step();
     EXPECT_EQ (log.areas, (std::vector<juce::Rectangle<int>> { leadsArea }));
 
-    rig.render();
+    rig.snapshot();
     log.areas.clear();
     rig.idle (10);
     EXPECT_TRUE (log.areas.empty());
@@ -89,9 +89,11 @@ TEST (FaceRepaints, MovingTheDialRepaintsItsRectAtTheNextTick)
     EXPECT_TRUE (asked (log, dialArea));
     EXPECT_TRUE (asked (log, lampArea)) << "the lamp dims toward the new charge";
     EXPECT_TRUE (asked (log, batteryArea)) << "the battery dissolves into its half state";
+    EXPECT_TRUE (asked (log, bagArea)) << "the liquid sinks";
+    EXPECT_TRUE (asked (log, tubeArea));
 
     rig.idle (30);
-    rig.render();
+    rig.snapshot();
     log.areas.clear();
     rig.idle (30);
     EXPECT_TRUE (log.areas.empty());
@@ -127,7 +129,7 @@ TEST (FaceRepaints, ACutOutAloneRepaintsTheLampNotTheScreen)
 {
     FaceRig rig;
     rig.idle (3);
-    rig.render();
+    rig.snapshot();
     auto& log = rig.recordRepaints();
     rig.cutOut();
     rig.step();
@@ -207,7 +209,7 @@ struct StillFace
     StillFace()
     {
         rig.idle (3);
-        rig.render();
+        rig.snapshot();
         log = &rig.recordRepaints();
     }
 
@@ -229,7 +231,7 @@ TEST (FaceRepaints, BatteryPoseRepaintsBatteryLeadsAndTube)
     m.batteryOffset() = { 1.5f, -0.5f };
     EXPECT_EQ (f.ask(), (std::vector<juce::Rectangle<int>> { batteryArea, leadsArea, tubeArea }));
     EXPECT_EQ (f.ask(), (std::vector<juce::Rectangle<int>> { leadsArea })) << "the leads wait for their render";
-    f.rig.render();
+    f.rig.snapshot();
     EXPECT_TRUE (f.ask().empty());
 
     m.batteryAngle() = 0.01f;
@@ -241,7 +243,7 @@ TEST (FaceRepaints, SpringsRepaintOnlyTheLeads)
     StillFace f;
     f.rig.model().slowPos() = { 0.0f, 0.25f };
     EXPECT_EQ (f.ask(), (std::vector<juce::Rectangle<int>> { leadsArea }));
-    f.rig.render();
+    f.rig.snapshot();
     f.rig.model().fastPos() = { -0.1f, 0.0f };
     EXPECT_EQ (f.ask(), (std::vector<juce::Rectangle<int>> { leadsArea }));
 }
@@ -258,6 +260,25 @@ TEST (FaceRepaints, LevelAndBubblesRepaintBagAndTube)
     for (int tick = 0; tick < 3; ++tick)
         EXPECT_EQ (f.ask(), (std::vector<juce::Rectangle<int>> { bagArea, tubeArea })) << tick;
     m.anyBubbleActive() = false;
+    EXPECT_TRUE (f.ask().empty());
+}
+
+TEST (FaceRepaints, TheLastBubbleIsClearedFromTheScreen)
+{
+    // The tick in which the last bubble dies sees none live; the bag drawn a tick before
+    // still shows it.
+    StillFace f;
+    auto& m = f.rig.model();
+    m.bubbles()[0] = { 510.0f, 100.0f, 1.5f, 20.0f, 0.0f, true };
+    m.anyBubbleActive() = true;
+    EXPECT_EQ (f.ask(), (std::vector<juce::Rectangle<int>> { bagArea, tubeArea }));
+    f.rig.snapshot();
+
+    m.bubbles()[0].active = false;
+    m.anyBubbleActive() = false;
+    EXPECT_EQ (f.ask(), (std::vector<juce::Rectangle<int>> { bagArea, tubeArea })) << "the tick it died";
+    EXPECT_EQ (f.ask(), (std::vector<juce::Rectangle<int>> { bagArea, tubeArea })) << "until the bag is drawn without it";
+    f.rig.snapshot();
     EXPECT_TRUE (f.ask().empty());
 }
 
