@@ -371,13 +371,6 @@ public:
         return *log;
     }
 
-    // The whole face as a fresh paint shows it, at `scale` device pixels per component
-    // pixel (a snapshot at scale 2 is a face on a screen of twice the density).
-    juce::Image render (float scale = 1.0f)
-    {
-        return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
-    }
-
     KestrinProcessor processor;
     std::unique_ptr<KestrinEditor> editor;
     std::unique_ptr<FaceProbe> probe;
@@ -390,7 +383,7 @@ class HostScreen
 public:
     HostScreen (FaceRig& r, RepaintLog& l, float deviceScale = 1.0f) : rig (r), log (l), scale (deviceScale)
     {
-        pixels = rig.render (scale);
+        pixels = rig.snapshot (scale);
         log.areas.clear();
     }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <ostream>
 
 namespace facetest
 {
@@ -17,6 +18,9 @@ struct Scenario
     int musicTicks; // ticks with music; after them the blocks go on, silent
     int ticks;      // ticks in all
 };
+
+// For test names and messages.
+inline void PrintTo (const Scenario& s, std::ostream* os) { *os << s.name; }
 
 // Silence at a full battery; music at half and at 5 %; an empty battery under music; a
 // drained battery whose music stops halfway.

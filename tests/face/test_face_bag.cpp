@@ -24,7 +24,7 @@ juce::Colour marker (int which) { return juce::Colour (0xff102030).withRotatedHu
 void mark (juce::Image& image, int which) { image.setPixelAt (0, 0, marker (which)); }
 bool marked (const juce::Image& image, int which) { return image.getPixelAt (0, 0) == marker (which); }
 
-void paint (FaceRig& rig, float deviceScale = 1.0f) { rig.render (deviceScale); }
+void paint (FaceRig& rig, float deviceScale = 1.0f) { rig.snapshot (deviceScale); }
 
 TEST (FaceBag, PoseAtRestIsTheIdentity)
 {

@@ -22,7 +22,7 @@ constexpr float twoPi = juce::MathConstants<float>::twoPi;
 // Motion set by hand, tick by tick, through the repaint step alone (tick number, model).
 using Drive = std::function<void (int, FaceProbe&, juce::Random&)>;
 
-struct Scenario
+struct HandMotion
 {
     const char* name;
     int ticks;
@@ -114,7 +114,7 @@ void everything (int t, FaceProbe& m, juce::Random& r)
     flashSparks (t, m, r);
 }
 
-const Scenario byHand[] = {
+const HandMotion byHand[] = {
     { "BagSwingsSquashesAndComesToRest", 60, swingAndSquash },
     { "LiquidSinks", 30, sinkTheLiquid },
     { "BubblesRiseAndDie", 90, riseBubbles },
@@ -123,13 +123,22 @@ const Scenario byHand[] = {
     { "AllAtOnce", 90, everything },
 };
 
-// The pixels of `a` and `b` (same size and format) that differ outside `asked`, in
-// component pixels at `scale` device pixels each; a description of the first few.
+// The pixels of `a` and `b` (same size and format) that differ by more than `tolerance` in
+// a byte outside `asked`, in component pixels at `scale` device pixels each; a
+// description of the first few.
 int escapes (const juce::Image& a, const juce::Image& b, const juce::RectangleList<int>& asked, float scale,
-             std::string& where)
+             std::string& where, int tolerance = 0)
 {
     const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    auto difference = [&] (int x, int y) {
+        const auto* p = da.getPixelPointer (x, y);
+        const auto* q = db.getPixelPointer (x, y);
+        int most = 0;
+        for (int k = 0; k < da.pixelStride; ++k)
+            most = juce::jmax (most, std::abs (p[k] - q[k]));
+        return most;
+    };
     std::ostringstream out;
     int n = 0;
     for (int y = 0; y < da.height; ++y)
@@ -137,11 +146,12 @@ int escapes (const juce::Image& a, const juce::Image& b, const juce::RectangleLi
         if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (da.width * da.pixelStride)) == 0)
             continue;
         for (int x = 0; x < da.width; ++x)
-            if (std::memcmp (da.getPixelPointer (x, y), db.getPixelPointer (x, y), static_cast<size_t> (da.pixelStride)) != 0
+            if (const int d = difference (x, y);
+                d > tolerance
                 && ! asked.containsPoint ({ static_cast<int> (static_cast<float> (x) / scale),
                                             static_cast<int> (static_cast<float> (y) / scale) }))
                 if (n++ < 5)
-                    out << " (" << x << ", " << y << ")";
+                    out << " (" << x << ", " << y << ") by " << d;
     }
     where = out.str();
     return n;
@@ -154,12 +164,13 @@ struct Size
     float deviceScale;
 };
 
-void PrintTo (const Scenario& s, std::ostream* out) { *out << s.name; }
+void PrintTo (const HandMotion& s, std::ostream* out) { *out << s.name; }
 void PrintTo (const Size& s, std::ostream* out) { *out << s.name; }
+
 
 const Size sizes[] = { { "UiScale1", 560, 420, 1.0f }, { "UiScale2", 1120, 840, 1.0f }, { "DeviceScale2", 560, 420, 2.0f } };
 
-class FaceCoverage : public ::testing::TestWithParam<std::tuple<Scenario, Size>>
+class FaceCoverage : public ::testing::TestWithParam<std::tuple<HandMotion, Size>>
 {
 };
 
@@ -167,10 +178,12 @@ class FaceCoverage : public ::testing::TestWithParam<std::tuple<Scenario, Size>>
 // area from a check at the end alone.
 constexpr int window = 3;
 
-TEST_P (FaceCoverage, ChangedPixelsLieInsideTheAskedAreas)
+// Motion set by hand, then the tick's repaint step alone.
+void expectCoverage (FaceRig& rig, const HandMotion& scenario, const Size& size);
+
+// Runs `ticks` ticks of `step` on a face at the size, checking every few ticks.
+void expectCoverage (FaceRig& rig, int ticks, const std::function<void (int, juce::Random&)>& step, const Size& size)
 {
-    const auto& [scenario, size] = GetParam();
-    FaceRig rig (40.0f);
     rig.face().setSize (size.width, size.height);
     rig.idle (3);
     auto& log = rig.recordRepaints();
@@ -178,29 +191,87 @@ TEST_P (FaceCoverage, ChangedPixelsLieInsideTheAskedAreas)
     auto before = screen.pixels.createCopy();
 
     juce::Random random (7);
-    for (int t = 1; t <= scenario.ticks; ++t)
+    for (int t = 1; t <= ticks; ++t)
     {
-        scenario.drive (t, rig.model(), random);
-        rig.model().requestRepaints();
+        step (t, random);
         screen.paintAsked();
 
-        if (t % window != 0 && t != scenario.ticks)
+        if (t % window != 0 && t != ticks)
             continue;
-        const auto after = rig.render (size.deviceScale);
+        const auto after = rig.snapshot (size.deviceScale);
         std::string where;
         ASSERT_EQ (escapes (before, after, screen.asked, size.deviceScale, where), 0)
             << "tick " << t << ", changed outside the asked areas:" << where;
-        ASSERT_EQ (escapes (screen.pixels, after, {}, size.deviceScale, where), 0)
+        // Through a clip of several rectangles JUCE draws a turned, faded picture up to 2
+        // off now and then; what is left behind differs by more.
+        ASSERT_EQ (escapes (screen.pixels, after, {}, size.deviceScale, where, 2), 0)
             << "tick " << t << ", left on the host's screen:" << where;
         before = after;
         screen.asked.clear();
     }
 }
 
-std::string caseName (const ::testing::TestParamInfo<std::tuple<Scenario, Size>>& info)
+void expectCoverage (FaceRig& rig, const HandMotion& scenario, const Size& size)
+{
+    expectCoverage (
+        rig, scenario.ticks,
+        [&] (int t, juce::Random& random) {
+            scenario.drive (t, rig.model(), random);
+            rig.model().requestRepaints();
+        },
+        size);
+}
+
+TEST_P (FaceCoverage, ChangedPixelsLieInsideTheAskedAreas)
+{
+    const auto& [scenario, size] = GetParam();
+    FaceRig rig (40.0f);
+    expectCoverage (rig, scenario, size);
+}
+
+// The shipped sprites keep their sparks well inside their pictures; sprites drawn to
+// their edges show that the area holds them at their largest, turned any way.
+TEST (FaceCoverage, SpritesFilledToTheirEdgesStayInsideTheSparkArea)
+{
+    for (const auto& size : sizes)
+    {
+        support::FakeArtTable art;
+        facetest::addFaceArt (art);
+        for (int k = 1; k < 4; ++k)
+            art.png ("spark" + std::to_string (k) + "1x_png", support::solid (8, 8, juce::Colours::yellow));
+        FaceRig rig (art.source(), 40.0f);
+        expectCoverage (rig, { "SparksFlashAndDie", 45, flashSparks }, size);
+        if (HasFatalFailure())
+            FAIL() << size.name;
+    }
+}
+
+std::string caseName (const ::testing::TestParamInfo<std::tuple<HandMotion, Size>>& info)
 {
     return std::string (std::get<0> (info.param).name) + "At" + std::get<1> (info.param).name;
 }
+
+// The model's own motion: the scripted scenarios, ticked as the clock ticks them.
+class FaceCoverageOfScenarios : public ::testing::TestWithParam<std::tuple<facetest::Scenario, Size>>
+{
+};
+
+TEST_P (FaceCoverageOfScenarios, ChangedPixelsLieInsideTheAskedAreas)
+{
+    const auto& [scenario, size] = GetParam();
+    FaceRig rig (scenario.charge);
+    expectCoverage (
+        rig, scenario.ticks, [&] (int t, juce::Random&) { rig.run (scenario, t - 1); }, size);
+}
+
+// At UI scale 1 and 2 (the hand-set motion covers the denser screen).
+const Size uiScales[] = { sizes[0], sizes[1] };
+
+INSTANTIATE_TEST_SUITE_P (Scripted, FaceCoverageOfScenarios,
+                          ::testing::Combine (::testing::ValuesIn (facetest::scenarios()), ::testing::ValuesIn (uiScales)),
+                          [] (const auto& param) {
+                              return std::string (std::get<0> (param.param).name) + "At" + std::get<1> (param.param).name;
+                          });
 
 INSTANTIATE_TEST_SUITE_P (MotionByHand, FaceCoverage, ::testing::Combine (::testing::ValuesIn (byHand), ::testing::ValuesIn (sizes)),
                           caseName);
@@ -212,10 +283,10 @@ TEST (FaceAtRest, RepeatedPaintsAreIdentical)
         FaceRig rig (40.0f);
         rig.face().setSize (size.width, size.height);
         rig.idle (3);
-        const auto first = rig.render (size.deviceScale);
+        const auto first = rig.snapshot (size.deviceScale);
         rig.idle (10);
-        const auto second = rig.render (size.deviceScale);
-        const auto third = rig.render (size.deviceScale);
+        const auto second = rig.snapshot (size.deviceScale);
+        const auto third = rig.snapshot (size.deviceScale);
         std::string where;
         EXPECT_EQ (escapes (first, second, {}, size.deviceScale, where), 0) << size.name << where;
         EXPECT_EQ (escapes (second, third, {}, size.deviceScale, where), 0) << size.name << where;

@@ -23,7 +23,7 @@ juce::Point<float> applied (const juce::AffineTransform& t, juce::Point<float> p
 TEST (FaceLeads, ChainsAndStripsComeFromTheManifest)
 {
     FaceRig rig;
-    rig.render();
+    rig.snapshot();
     const auto& red = rig.model().redLead();
     const auto& black = rig.model().blackLead();
 
@@ -64,7 +64,7 @@ TEST (FaceLeads, TexelGridAndImageFollowThePixelScale)
     {
         FaceRig rig;
         rig.face().setSize (c.width, c.height);
-        rig.render (c.deviceScale);
+        rig.snapshot (c.deviceScale);
         auto& m = rig.model();
         EXPECT_EQ (m.redLead().columns.size(), static_cast<size_t> (c.redColumns)) << c.name;
         EXPECT_EQ (m.blackLead().columns.size(), static_cast<size_t> (c.blackColumns)) << c.name;
@@ -85,7 +85,7 @@ TEST (FaceLeads, TheFirstPaintRendersAtRest)
     FaceRig rig;
     auto& m = rig.model();
     EXPECT_FALSE (m.leadsImage().isValid());
-    rig.render();
+    rig.snapshot();
     EXPECT_EQ (m.leadsKey().fastPos, juce::Point<float>());
     EXPECT_EQ (m.leadsKey().batteryAngle, 0.0f);
     EXPECT_TRUE (support::anyPixel (m.leadsImage()));
@@ -101,7 +101,7 @@ TEST (FaceLeads, ChainEndsRideOnTheBatteryAndTheRestOnTheSprings)
     const juce::Point<float> fast (2.0f, 0.5f), slow (-1.0f, 1.0f);
     m.fastPos() = fast;
     m.slowPos() = slow;
-    rig.render();
+    rig.snapshot();
 
     const auto battery = m.batteryTransform();
     for (const auto* lead : { &m.redLead(), &m.blackLead() })
@@ -145,7 +145,7 @@ struct PlainLeads
         art.png ("leadRedStrip2x_png", red);
         art.png ("leadBlackStrip2x_png", black);
         rig = std::make_unique<FaceRig> (art.source(), 100.0f);
-        rig->render();
+        rig->snapshot();
     }
 
     const juce::Image& image() { return rig->model().leadsImage(); }
@@ -214,7 +214,7 @@ TEST (FaceLeads, ABrokenLeadIsLeftOutAndTheOtherDrawn)
         art.png ("leadBlackStrip2x_png", blueStrip());
         FaceRig rig (art.source(), 100.0f);
         ASSERT_TRUE (rig.face().hasFace()) << c.name;
-        rig.render();
+        rig.snapshot();
         EXPECT_EQ (support::countDifferences (rig.model().leadsImage(), blackOnly.image()), 0) << c.name;
         EXPECT_TRUE (support::anyPixel (rig.model().leadsImage())) << c.name;
     }
@@ -228,15 +228,15 @@ TEST (FaceLeads, ANewPoseLeavesNothingOfTheOldOne)
     m.fastPos() = { 4.0f, -4.0f };
     m.slowPos() = { -4.0f, 4.0f };
     m.batteryOffset() = { 3.0f, 2.0f };
-    moved.rig->render();
+    moved.rig->snapshot();
     m.fastPos() = { 0.5f, 0.0f };
     m.slowPos() = {};
     m.batteryOffset() = {};
-    moved.rig->render();
+    moved.rig->snapshot();
 
     PlainLeads direct (redStrip(), blueStrip());
     direct.rig->model().fastPos() = { 0.5f, 0.0f };
-    direct.rig->render();
+    direct.rig->snapshot();
     EXPECT_EQ (support::countDifferences (moved.image(), direct.image()), 0);
 
     // The buffers are left all zero between renders.
@@ -250,25 +250,25 @@ TEST (FaceLeads, RendersOnlyWhenAnInputMoved)
 {
     FaceRig rig;
     auto& m = rig.model();
-    rig.render();
+    rig.snapshot();
 
     // A mark inside the last render's box survives paints that do not render.
     const auto centre = m.leadsLastBox().getCentre();
     const juce::Colour mark (0xff0a0b0c);
     m.leadsImage().setPixelAt (centre.x, centre.y, mark);
-    rig.render();
+    rig.snapshot();
     rig.idle (5);
-    rig.render();
+    rig.snapshot();
     EXPECT_EQ (m.leadsImage().getPixelAt (centre.x, centre.y), mark);
 
     m.slowPos() = { 0.0f, 0.001f };
-    rig.render();
+    rig.snapshot();
     EXPECT_NE (m.leadsImage().getPixelAt (centre.x, centre.y), mark);
     EXPECT_EQ (m.leadsKey().slowPos, m.slowPos());
 
     // Another pixel scale alone renders too, at its size.
     rig.face().setSize (1120, 840);
-    rig.render();
+    rig.snapshot();
     EXPECT_EQ (m.leadsImage().getWidth(), 226);
     EXPECT_EQ (m.leadsKey().pixelScale, 2.0f);
 }

@@ -9,11 +9,6 @@
 using facetest::FaceRig;
 using facetest::Scenario;
 
-namespace facetest
-{
-void PrintTo (const Scenario& s, std::ostream* os) { *os << s.name; }
-} // namespace facetest
-
 namespace
 {
 // What the model never leaves, whatever the script.

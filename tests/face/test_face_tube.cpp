@@ -48,7 +48,7 @@ void moveTheTop (FaceProbe& m, float x, float y) { m.shownBagTransform() = juce:
 TEST (FaceTube, AtRestTheArtIsDrawnStraight)
 {
     FaceRig rig;
-    rig.render();
+    rig.snapshot();
     EXPECT_FALSE (rig.model().tubeCache().isValid());
     EXPECT_EQ (rig.model().tubeKey().image, nullptr);
     EXPECT_EQ (rig.model().tubeTopOffset(), juce::Point<float>());
@@ -84,7 +84,7 @@ TEST (FaceTube, CacheSizesAtPixelScaleOneAndTwo)
         FaceRig rig;
         rig.face().setSize (c.width, c.height);
         moveTheTop (rig.model(), 1.0f, 0.0f);
-        rig.render (c.deviceScale);
+        rig.snapshot (c.deviceScale);
         auto& m = rig.model();
         EXPECT_EQ (m.tubeCache().getBounds(), c.cache) << c.name;
         EXPECT_EQ (m.tubeCacheArea(), juce::Rectangle<float> (349, 139, 183, 182)) << c.name;
@@ -98,7 +98,7 @@ TEST (FaceTube, ATopOffsetMovesTheTopRowsAndLeavesThoseBelowTheFoot)
     FaceRig rig;
     auto& m = rig.model();
     moveTheTop (m, 3.0f, -10.0f);
-    rig.render();
+    rig.snapshot();
     const auto& cache = m.tubeCache();
     ASSERT_NE (m.tubeSpansImage(), nullptr);
     const auto& picture = *m.tubeSpansImage();
@@ -122,7 +122,7 @@ TEST (FaceTube, ABatteryOffsetMovesTheFootAndLeavesTheTop)
     FaceRig rig;
     auto& m = rig.model();
     m.batteryOffset() = { 2.0f, 1.0f };
-    rig.render();
+    rig.snapshot();
     const auto& cache = m.tubeCache();
     ASSERT_TRUE (cache.isValid());
     const auto& picture = *m.tubeSpansImage();
@@ -134,7 +134,7 @@ TEST (FaceTube, RowSpansHoldEachRowsFirstAndLastPixel)
 {
     FaceRig rig;
     moveTheTop (rig.model(), 1.0f, 0.0f);
-    rig.render();
+    rig.snapshot();
     const auto& picture = *rig.model().tubeSpansImage();
     const auto& spans = rig.model().tubeRowSpans();
     int empty = 0;
@@ -160,34 +160,34 @@ TEST (FaceTube, RebuiltOnlyAfterMovingMoreThanAHundredthOfAPixel)
     auto& m = rig.model();
     const juce::Colour mark (0xff010203);
     moveTheTop (m, 3.0f, 2.0f);
-    rig.render();
+    rig.snapshot();
     m.tubeCache().setPixelAt (0, 0, mark);
 
     // 0.004 a paint: reused until 0.012 from the last rebuild.
     for (const float x : { 3.004f, 3.008f })
     {
         moveTheTop (m, x, 2.0f);
-        rig.render();
+        rig.snapshot();
         EXPECT_EQ (m.tubeCache().getPixelAt (0, 0), mark) << x;
     }
     moveTheTop (m, 3.012f, 2.0f);
-    rig.render();
+    rig.snapshot();
     EXPECT_NE (m.tubeCache().getPixelAt (0, 0), mark);
     EXPECT_EQ (m.tubeKey().topOffset, m.tubeTopOffset());
 
     // At rest the art is drawn straight and the cache kept for the next displaced paint.
     m.tubeCache().setPixelAt (0, 0, mark);
     moveTheTop (m, 0.0f, 0.0f);
-    rig.render();
+    rig.snapshot();
     moveTheTop (m, 3.015f, 2.0f);
-    rig.render();
+    rig.snapshot();
     EXPECT_EQ (m.tubeCache().getPixelAt (0, 0), mark) << "within 0.01 of the last rebuild, not of the last paint";
 
     // Half the pixel scale keeps the 1x picture: reused. Twice takes the 2x: rebuilt.
-    rig.render (0.5f);
+    rig.snapshot (0.5f);
     EXPECT_EQ (m.tubeCache().getPixelAt (0, 0), mark);
     const auto* oneX = m.tubeSpansImage();
-    rig.render (2.0f);
+    rig.snapshot (2.0f);
     EXPECT_NE (m.tubeSpansImage(), oneX);
     EXPECT_EQ (m.tubeCache().getWidth(), 366);
     EXPECT_EQ (m.tubeRowSpans().size(), 300u);
@@ -220,7 +220,7 @@ TEST (FaceTube, WithoutARectOrAPictureThereIsNoTube)
         rig.face().setSize (1120, 840); // where the 2x picture is chosen
 
         rig.model().batteryOffset() = { 2.0f, 1.0f };
-        rig.render();
+        rig.snapshot();
         EXPECT_FALSE (rig.model().tubeCache().isValid()) << c.name;
         EXPECT_EQ (rig.model().tubeKey().image, nullptr) << c.name;
     }
