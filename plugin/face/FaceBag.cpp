@@ -182,25 +182,6 @@ void KestrinEditor::composeBag (float artScale)
     composedHadBubbles = anyBubbleActive;
 }
 
-void face::halve (const juce::Image& from, juce::Image& to)
-{
-    if (from.getFormat() != juce::Image::ARGB || to.getFormat() != juce::Image::ARGB)
-        return;
-
-    const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData out (to, juce::Image::BitmapData::writeOnly);
-    const int w = juce::jmin (out.width, in.width / 2), h = juce::jmin (out.height, in.height / 2);
-    for (int y = 0; y < h; ++y)
-    {
-        const auto* upper = in.getLinePointer (2 * y);
-        const auto* lower = in.getLinePointer (2 * y + 1);
-        auto* line = out.getLinePointer (y);
-        for (int x = 0; x < w; ++x, upper += 8, lower += 8, line += 4)
-            for (int k = 0; k < 4; ++k)
-                line[k] = static_cast<juce::uint8> ((upper[k] + upper[k + 4] + lower[k] + lower[k + 4] + 2) >> 2);
-    }
-}
-
 void KestrinEditor::paintBag (juce::Graphics& g, float pixelScale)
 {
     const auto* art = skin.art ("bagEmpty");
@@ -228,18 +209,12 @@ void KestrinEditor::paintBag (juce::Graphics& g, float pixelScale)
 
     if (bagFresh || pose != bagRenderedTransform || bagRendered.getWidth() != w2 / 2 || bagRendered.getHeight() != h2 / 2)
     {
-        // Posed once at twice the output resolution with good resampling ...
-        face::composite (bagSupersample, w2, h2);
-        {
-            juce::Graphics s (bagSupersample);
-            s.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            s.drawImageTransformed (bagComposed,
-                                    stretchedOnto (bagComposed, bag)
-                                        .followedBy (pose)
-                                        .translated (-area.getX(), -area.getY())
-                                        .scaled (2.0f * pixelScale),
-                                    false);
-        }
+        // Posed once at twice the output resolution, bilinear ...
+        face::warp (bagComposed, face::composite (bagSupersample, w2, h2),
+                    stretchedOnto (bagComposed, bag)
+                        .followedBy (pose)
+                        .translated (-area.getX(), -area.getY())
+                        .scaled (2.0f * pixelScale));
 
         // ... then each 2 x 2 block averaged into one pixel.
         face::halve (bagSupersample, face::composite (bagRendered, w2 / 2, h2 / 2));

@@ -11,4 +11,10 @@ juce::Image& composite (juce::Image& image, int w, int h);
 // Writes into `to` (software ARGB, at most half of `from` each way) the 2 x 2 box average
 // of `from`, byte by byte: (sum of the four bytes + 2) / 4, rounded down.
 void halve (const juce::Image& from, juce::Image& to);
+
+// Draws `from` into the cleared `to` (both software ARGB) through `t`, which maps pixels
+// of `from` to pixels of `to`: each pixel of `to` takes the bilinear mix of the four
+// pixels of `from` around its centre mapped back, pixels outside `from` adding nothing,
+// so the picture's edges fade out over a pixel. A singular `t` draws nothing.
+void warp (const juce::Image& from, juce::Image& to, const juce::AffineTransform& t);
 } // namespace face

@@ -139,19 +139,13 @@ juce::Rectangle<int> KestrinEditor::Lead::splat (float* accum, int width, int he
     }
 
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
-    auto add = [&] (int x, int y, float weight, const std::array<float, 4>& value) {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return;
-        auto* a = accum + (static_cast<size_t> (y) * static_cast<size_t> (width) + static_cast<size_t> (x)) * 5;
+    const auto stride = static_cast<size_t> (width) * 5;
+    auto add = [] (float* a, float weight, const std::array<float, 4>& value) {
         a[0] += value[0] * weight;
         a[1] += value[1] * weight;
         a[2] += value[2] * weight;
         a[3] += value[3] * weight;
         a[4] += weight;
-        minX = juce::jmin (minX, x);
-        maxX = juce::jmax (maxX, x);
-        minY = juce::jmin (minY, y);
-        maxY = juce::jmax (maxY, y);
     };
 
     for (const auto& column : columns)
@@ -160,20 +154,50 @@ juce::Rectangle<int> KestrinEditor::Lead::splat (float* accum, int width, int he
         const auto pos = deformed[seg] + (deformed[seg + 1] - deformed[seg]) * column.fraction;
         const auto nrm = unit (normals[seg] + (normals[seg + 1] - normals[seg]) * column.fraction);
 
+        // Buffer pixel coordinates with pixel centres on integers, along the column.
+        const auto start = (pos - origin) * ps - juce::Point<float> (0.5f, 0.5f);
+        const auto step = nrm * ps;
+
         const auto* t = texels.data() + column.first;
         for (int i = 0; i < column.count; ++i, ++t)
         {
-            const auto b = (pos + nrm * t->across - origin) * ps - juce::Point<float> (0.5f, 0.5f);
+            const auto b = start + step * t->across;
             const float fx0 = std::floor (b.x), fy0 = std::floor (b.y);
             // Far outside the buffer: nothing to write (and no int overflow).
             if (! (fx0 > -2.0f && fy0 > -2.0f && fx0 < static_cast<float> (width) && fy0 < static_cast<float> (height)))
                 continue;
             const int x = static_cast<int> (fx0), y = static_cast<int> (fy0);
             const float fx = b.x - fx0, fy = b.y - fy0;
-            add (x, y, (1.0f - fx) * (1.0f - fy), t->value);
-            add (x + 1, y, fx * (1.0f - fy), t->value);
-            add (x, y + 1, (1.0f - fx) * fy, t->value);
-            add (x + 1, y + 1, fx * fy, t->value);
+            const float w00 = (1.0f - fx) * (1.0f - fy), w10 = fx * (1.0f - fy), w01 = (1.0f - fx) * fy, w11 = fx * fy;
+
+            if (x >= 0 && y >= 0 && x + 1 < width && y + 1 < height)
+            {
+                // All four taps inside: the usual case.
+                auto* a = accum + static_cast<size_t> (y) * stride + static_cast<size_t> (x) * 5;
+                add (a, w00, t->value);
+                add (a + 5, w10, t->value);
+                add (a + stride, w01, t->value);
+                add (a + stride + 5, w11, t->value);
+                minX = juce::jmin (minX, x);
+                maxX = juce::jmax (maxX, x + 1);
+                minY = juce::jmin (minY, y);
+                maxY = juce::jmax (maxY, y + 1);
+                continue;
+            }
+
+            // At the buffer's edge: taps outside are dropped.
+            const int xs[4] = { x, x + 1, x, x + 1 }, ys[4] = { y, y, y + 1, y + 1 };
+            const float ws[4] = { w00, w10, w01, w11 };
+            for (int q = 0; q < 4; ++q)
+            {
+                if (xs[q] < 0 || ys[q] < 0 || xs[q] >= width || ys[q] >= height)
+                    continue;
+                add (accum + static_cast<size_t> (ys[q]) * stride + static_cast<size_t> (xs[q]) * 5, ws[q], t->value);
+                minX = juce::jmin (minX, xs[q]);
+                maxX = juce::jmax (maxX, xs[q]);
+                minY = juce::jmin (minY, ys[q]);
+                maxY = juce::jmax (maxY, ys[q]);
+            }
         }
     }
 

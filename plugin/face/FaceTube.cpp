@@ -144,26 +144,36 @@ void KestrinEditor::paintTube (juce::Graphics& g, float pixelScale)
                 std::memset (line + static_cast<size_t> (hi) * static_cast<size_t> (out.pixelStride), 0,
                              static_cast<size_t> (cw - hi) * static_cast<size_t> (out.pixelStride));
 
+            // The two source rows, null outside the picture.
+            const juce::uint8* rows[2] = { r0 >= 0 && r0 < ih ? source.getLinePointer (r0) : nullptr,
+                                           r1 >= 0 && r1 < ih ? source.getLinePointer (r1) : nullptr };
+            const bool direct = source.pixelFormat == juce::Image::ARGB;
+
             for (int i = lo; i < hi; ++i)
             {
                 const float u = sourceX (i);
                 const float fc0 = std::floor (u);
                 const float fx = u - fc0;
-                const int c0 = static_cast<int> (fc0), c1 = c0 + 1;
+                const int c0 = static_cast<int> (fc0);
                 const float weights[4] = { (1.0f - fx) * (1.0f - fy), fx * (1.0f - fy), (1.0f - fx) * fy, fx * fy };
-                const int xs[4] = { c0, c1, c0, c1 };
-                const int ys[4] = { r0, r0, r1, r1 };
 
                 // Taps outside the picture add nothing; the weights are not renormalised,
                 // so the edges fade out.
                 float sum[4] = {};
                 for (int q = 0; q < 4; ++q)
                 {
-                    if (xs[q] < 0 || xs[q] >= iw || ys[q] < 0 || ys[q] >= ih)
+                    const int x = c0 + (q & 1);
+                    const auto* row = rows[q >> 1];
+                    if (row == nullptr || x < 0 || x >= iw)
                         continue;
-                    face::loadPixel (source, xs[q], ys[q], tap);
+                    const juce::uint8* p = row + static_cast<size_t> (x) * static_cast<size_t> (source.pixelStride);
+                    if (! direct)
+                    {
+                        face::loadPixel (source, x, q < 2 ? r0 : r1, tap);
+                        p = tap;
+                    }
                     for (int k = 0; k < 4; ++k)
-                        sum[k] += weights[q] * static_cast<float> (tap[k]);
+                        sum[k] += weights[q] * static_cast<float> (p[k]);
                 }
 
                 auto* pixel = line + static_cast<size_t> (i) * static_cast<size_t> (out.pixelStride);

@@ -1,0 +1,182 @@
+// Resampling of the painters' scratch images, directly on their premultiplied bytes: the
+// bag's 2 x 2 box filter and its posed drawing. JUCE's own transformed drawing builds an
+// edge table for the clip at every call, which costs more than the drawing itself here.
+#include "FaceImages.h"
+
+#include <cmath>
+#include <emmintrin.h>
+#include <cstdint>
+#include <utility>
+
+void face::halve (const juce::Image& from, juce::Image& to)
+{
+    if (from.getFormat() != juce::Image::ARGB || to.getFormat() != juce::Image::ARGB)
+        return;
+
+    const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (to, juce::Image::BitmapData::writeOnly);
+    const int w = juce::jmin (out.width, in.width / 2), h = juce::jmin (out.height, in.height / 2);
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* upper = in.getLinePointer (2 * y);
+        const auto* lower = in.getLinePointer (2 * y + 1);
+        auto* line = out.getLinePointer (y);
+        for (int x = 0; x < w; ++x, upper += 8, lower += 8, line += 4)
+            for (int k = 0; k < 4; ++k)
+                line[k] = static_cast<juce::uint8> ((upper[k] + upper[k + 4] + lower[k] + lower[k + 4] + 2) >> 2);
+    }
+}
+
+namespace
+{
+// The part [lo, hi) of a row's columns x where a + b x lies strictly between `low` and
+// `high`, within [0, width).
+void narrow (float a, float b, float low, float high, int width, int& lo, int& hi)
+{
+    if (b == 0.0f)
+    {
+        if (! (a > low && a < high))
+            hi = lo;
+        return;
+    }
+    float x0 = (low - a) / b, x1 = (high - a) / b;
+    if (! (x0 == x0 && x1 == x1)) // not a number: no columns
+    {
+        hi = lo;
+        return;
+    }
+    if (x0 > x1)
+        std::swap (x0, x1);
+    // One column of slack each way; the taps check their own bounds.
+    const float edge = static_cast<float> (width);
+    lo = juce::jmax (lo, static_cast<int> (std::floor (juce::jlimit (-1.0f, edge, x0))));
+    hi = juce::jmin (hi, static_cast<int> (std::ceil (juce::jlimit (-1.0f, edge, x1))) + 1);
+}
+
+// The part of [lo, hi) whose columns x all have a + b x within [low, high].
+void inside (float a, float b, float low, float high, int& lo, int& hi)
+{
+    if (! (low <= high))
+    {
+        hi = lo;
+        return;
+    }
+    if (b == 0.0f)
+    {
+        if (! (a >= low && a <= high))
+            hi = lo;
+        return;
+    }
+    float x0 = (low - a) / b, x1 = (high - a) / b;
+    if (! (x0 == x0 && x1 == x1))
+    {
+        hi = lo;
+        return;
+    }
+    if (x0 > x1)
+        std::swap (x0, x1);
+    // Rounded inward, one more column each way for the rounding of the division.
+    const float first = std::ceil (x0) + 1.0f, last = std::floor (x1) - 1.0f;
+    if (first > static_cast<float> (lo))
+        lo = first < static_cast<float> (hi) ? static_cast<int> (first) : hi;
+    if (last + 1.0f < static_cast<float> (hi))
+        hi = last + 1.0f > static_cast<float> (lo) ? static_cast<int> (last + 1.0f) : lo;
+}
+} // namespace
+
+namespace
+{
+// a + (b - a) f / 256 on each byte of two packed premultiplied pixels, rounded.
+inline juce::uint32 mix (juce::uint32 a, juce::uint32 b, juce::uint32 f) noexcept
+{
+    constexpr juce::uint32 m = 0x00ff00ffu, half = 0x00800080u;
+    const juce::uint32 g = 256 - f;
+    const juce::uint32 even = (((a & m) * g + (b & m) * f + half) >> 8) & m;
+    const juce::uint32 odd = ((((a >> 8) & m) * g + ((b >> 8) & m) * f + half) >> 8) & m;
+    return even | (odd << 8);
+}
+} // namespace
+
+void face::warp (const juce::Image& from, juce::Image& to, const juce::AffineTransform& t)
+{
+    if (from.getFormat() != juce::Image::ARGB || to.getFormat() != juce::Image::ARGB || t.isSingularity())
+        return;
+
+    const auto back = t.inverted();
+    const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (to, juce::Image::BitmapData::writeOnly);
+    const int w = in.width, h = in.height;
+    const float fw = static_cast<float> (w), fh = static_cast<float> (h);
+
+    // A source pixel, or nothing outside the picture.
+    auto tap = [&] (int x, int y) -> juce::uint32 {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return 0;
+        return *reinterpret_cast<const juce::uint32*> (in.getPixelPointer (x, y));
+    };
+
+    constexpr float one = 65536.0f; // positions in 16.16 fixed point
+    const auto du = static_cast<int64_t> (std::llround (back.mat00 * one));
+    const auto dv = static_cast<int64_t> (std::llround (back.mat10 * one));
+
+    for (int y = 0; y < out.height; ++y)
+    {
+        // Source position of this row's pixel centres, less half a pixel: u0 + du x.
+        const float cy = static_cast<float> (y) + 0.5f;
+        const float u0 = back.mat01 * cy + back.mat02 + 0.5f * back.mat00 - 0.5f;
+        const float v0 = back.mat11 * cy + back.mat12 + 0.5f * back.mat10 - 0.5f;
+
+        // Only where some tap can land inside the picture.
+        int lo = 0, hi = out.width;
+        narrow (u0, back.mat00, -1.0f, fw, out.width, lo, hi);
+        narrow (v0, back.mat10, -1.0f, fh, out.width, lo, hi);
+        if (lo >= hi)
+            continue;
+
+        // Where all four taps lie inside, with half a source pixel to spare for the
+        // fixed-point steps: no bounds checks there.
+        int ilo = lo, ihi = hi;
+        inside (u0, back.mat00, 0.5f, fw - 1.5f, ilo, ihi);
+        inside (v0, back.mat10, 0.5f, fh - 1.5f, ilo, ihi);
+        if (ilo >= ihi)
+            ilo = ihi = hi;
+
+        auto u = static_cast<int64_t> (std::llround ((u0 + back.mat00 * static_cast<float> (lo)) * one));
+        auto v = static_cast<int64_t> (std::llround ((v0 + back.mat10 * static_cast<float> (lo)) * one));
+        auto* pixel = reinterpret_cast<juce::uint32*> (out.getLinePointer (y)) + lo;
+
+        auto edge = [&] (int end) {
+            for (int x = lo; x < end; ++x, u += du, v += dv, ++pixel)
+            {
+                const auto x0 = static_cast<int> (u >> 16), y0 = static_cast<int> (v >> 16);
+                const auto fx = static_cast<juce::uint32> ((u >> 8) & 0xff), fy = static_cast<juce::uint32> ((v >> 8) & 0xff);
+                *pixel = mix (mix (tap (x0, y0), tap (x0 + 1, y0), fx), mix (tap (x0, y0 + 1), tap (x0 + 1, y0 + 1), fx), fy);
+            }
+            lo = end;
+        };
+
+        edge (ilo);
+        // Two adjacent pixels from each of two rows, widened to 16 bits a byte: the
+        // vertical mix, then the horizontal one, each rounded.
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16 (128);
+        for (int x = ilo; x < ihi; ++x, u += du, v += dv, ++pixel)
+        {
+            const auto* p = in.data + (v >> 16) * in.lineStride + (u >> 16) * 4;
+            const auto fx = static_cast<short> ((u >> 8) & 0xff), fy = static_cast<short> ((v >> 8) & 0xff);
+            const __m128i upper = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)), zero);
+            const __m128i lower
+                = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p + in.lineStride)), zero);
+            const __m128i pair = _mm_srli_epi16 (
+                _mm_add_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (upper, _mm_set1_epi16 (static_cast<short> (256 - fy))),
+                                              _mm_mullo_epi16 (lower, _mm_set1_epi16 (fy))),
+                               half),
+                8);
+            const short gx = static_cast<short> (256 - fx);
+            const __m128i weighted = _mm_mullo_epi16 (pair, _mm_set_epi16 (fx, fx, fx, fx, gx, gx, gx, gx));
+            const __m128i sum = _mm_srli_epi16 (_mm_add_epi16 (_mm_add_epi16 (weighted, _mm_srli_si128 (weighted, 8)), half), 8);
+            *pixel = static_cast<juce::uint32> (_mm_cvtsi128_si32 (_mm_packus_epi16 (sum, sum)));
+        }
+        lo = ihi;
+        edge (hi);
+    }
+}
