@@ -144,12 +144,12 @@ void KestrinEditor::composeBag (float artScale)
 
     juce::Graphics g (bagComposed);
 
-    // 3. Bubbles, inside the liquid and below its sunken surface.
-    if (anyBubbleActive)
+    // 3. Bubbles, inside the liquid and below its sunken surface; without a silhouette
+    // there is no inside.
+    if (anyBubbleActive && liquid != nullptr)
     {
         g.saveState();
-        if (liquid != nullptr)
-            g.reduceClipRegion (*liquid, stretchedOnto (*liquid, mapped (l)));
+        g.reduceClipRegion (*liquid, stretchedOnto (*liquid, mapped (l)));
         g.reduceClipRegion (
             face::coveringPixels (mapped ({ l.getX() - 4.0f, topY + drop + 1.0f, l.getWidth() + 8.0f, l.getHeight() })));
         g.addTransform (juce::AffineTransform::translation (-bag.getX(), -bag.getY()).scaled (k));

@@ -152,11 +152,15 @@ TEST (FaceBag, BoxFilterRoundsTheMeanOfFourBytes)
 // ink picture that draws nothing.
 struct PlainBag
 {
-    PlainBag()
+    // Without a silhouette its 2x picture does not decode.
+    explicit PlainBag (bool silhouette = true)
     {
         facetest::addFaceArt (art);
         art.png ("bagEmpty2x_png", support::solid (136, 270, emptyBag));
-        art.png ("liquid2x_png", support::solid (110, 130, juce::Colours::white));
+        if (silhouette)
+            art.png ("liquid2x_png", support::solid (110, 130, juce::Colours::white));
+        else
+            art.add ("liquid2x_png", std::string ("not a picture"));
         art.png ("liquidBody2x_png", support::solid (110, 132, liquidColour));
         art.png ("bagInk2x_png", support::blank (130, 266));
         rig = std::make_unique<FaceRig> (art.source(), 100.0f);
@@ -236,6 +240,18 @@ TEST (FaceBag, BubblesOnlyInsideTheLiquid)
     EXPECT_GT (inside, 20);
     EXPECT_EQ (outside, 0);
     EXPECT_NE (at (composed, 68, 162), at (base, 68, 162)) << "the bubble well inside is drawn";
+    EXPECT_TRUE (m.composedHadBubbles());
+}
+
+TEST (FaceBag, WithoutALiquidSilhouetteNoBubbleIsDrawn)
+{
+    PlainBag bag (false);
+    auto& m = bag.rig->model();
+    m.bubbles()[0] = { 510.0f, 110.0f, 2.0f, 20.0f, 0.0f, true };
+    m.anyBubbleActive() = true;
+    paint (*bag.rig);
+    ASSERT_TRUE (m.bagComposed().isValid());
+    EXPECT_EQ (support::countDifferences (m.bagComposed(), m.bagBase()), 0);
     EXPECT_TRUE (m.composedHadBubbles());
 }
 
