@@ -258,10 +258,10 @@ class FaceCoverageOfScenarios : public ::testing::TestWithParam<std::tuple<facet
 
 TEST_P (FaceCoverageOfScenarios, ChangedPixelsLieInsideTheAskedAreas)
 {
-    const auto& [scenario, size] = GetParam();
+    const auto& scenario = std::get<0> (GetParam());
     FaceRig rig (scenario.charge);
     expectCoverage (
-        rig, scenario.ticks, [&] (int t, juce::Random&) { rig.run (scenario, t - 1); }, size);
+        rig, scenario.ticks, [&] (int t, juce::Random&) { rig.run (scenario, t - 1); }, std::get<1> (GetParam()));
 }
 
 // At UI scale 1 and 2 (the hand-set motion covers the denser screen).
