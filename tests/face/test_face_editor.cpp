@@ -29,6 +29,22 @@ void runMessages (int ms)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 }
 
+// Delivers messages until `done` holds, for at most `limitMs` milliseconds; a loaded
+// machine (a sanitizer build, parallel tests) may take far longer than a frame.
+template <typename Condition>
+bool runMessagesUntil (Condition done, int limitMs = 10000)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + limitMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= end)
+            return false;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
+}
+
 juce::MouseEvent mouseOn (juce::Component& c, juce::ModifierKeys mods, int clicks)
 {
     const auto now = juce::Time::getCurrentTime();
@@ -408,8 +424,8 @@ TEST (FaceTimer, RunsOnlyInFaceMode)
 {
     FaceRig face;
     TestFace fallback (100.0f, "tube");
-    runMessages (150);
-    EXPECT_GT (face.model().clock(), 0.05) << "the timer stepped the face";
+    EXPECT_TRUE (runMessagesUntil ([&] { return face.model().clock() > 0.05; })) << "the timer stepped the face";
+    runMessages (50);
     EXPECT_GT (face.model().lastHostMs(), 0.0);
     EXPECT_EQ (fallback.rig->model().clock(), 0.0);
     EXPECT_EQ (fallback.rig->model().lastHostMs(), 0.0) << "no timer step at all";
@@ -420,8 +436,7 @@ TEST (FaceTimer, TeardownWhileTheTimerRunsLeavesNoTickBehind)
     KestrinProcessor processor;
     auto editor = std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor());
     FaceProbe m (dynamic_cast<KestrinEditor&> (*editor));
-    runMessages (60);
-    ASSERT_GT (m.clock(), 0.0);
+    ASSERT_TRUE (runMessagesUntil ([&] { return m.clock() > 0.0; })) << "the timer stepped the face";
     ASSERT_TRUE (m.ticker().isTimerRunning());
 
     // Leave time for the timer thread to have a callback on its way, then tear down.
