@@ -11,28 +11,15 @@ namespace kestrin::settingsFile
 {
 namespace
 {
-// JUCE's text form of a memory block: the size in decimal, '.', six bits a character.
+// The saved state in JUCE's text form of a memory block, which is decoded to a block of
+// the size its text gives.
 juce::String blockTextProblem (const juce::String& text)
 {
     if (text.isEmpty())
         return {};
-
-    const auto dot = text.indexOfChar ('.');
-    const auto digits = text.substring (0, dot);
-    if (dot <= 0 || dot > 9 || ! digits.containsOnly ("0123456789"))
-        return "its size is not a plain number";
-
-    const auto size = static_cast<size_t> (digits.getLargeIntValue());
-    // A state blob holds its text, 8 bytes of header and a zero.
-    if (size >= stateText::limits.maxBytes + 9)
-        return "it is too large";
-
-    const auto payload = text.substring (dot + 1);
-    if (! payload.containsOnly (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"))
-        return "it holds characters outside its alphabet";
-    if (static_cast<size_t> (payload.length()) != (size * 8 + 5) / 6)
-        return "its length does not match its size";
-    return {};
+    const auto utf8 = text.toRawUTF8();
+    const auto fault = stateText::checkBlockText (utf8, std::strlen (utf8));
+    return fault == stateText::BlockTextFault::none ? juce::String() : juce::String (stateText::describe (fault));
 }
 
 juce::String textProblem (const juce::String& text)

@@ -6,6 +6,9 @@
 
 #include "Lv2Host.h"
 
+#include <lv2/atom/atom.h>
+#include <lv2/state/state.h>
+
 #include <string>
 
 namespace lv2test
@@ -79,10 +82,10 @@ inline std::string savedXml (const std::string& turtle)
     return blob.size() > 9 ? blob.substr (8, blob.size() - 9) : std::string();
 }
 
-// A state like a saved one, with the given blob in its StateString property, as a
+// A state like a saved one, with the given text in its StateString property, as a
 // damaged or crafted preset or session would hand it to the plug-in. Free it with
 // lilv_state_free.
-inline LilvState* stateWithBlob (World& w, const LilvState* saved, const std::string& blob)
+inline LilvState* stateWithText (World& w, const LilvState* saved, const std::string& text)
 {
     auto turtle = stateString (w, saved);
     const auto key = turtle.find (":StateString>");
@@ -90,8 +93,41 @@ inline LilvState* stateWithBlob (World& w, const LilvState* saved, const std::st
     const auto close = turtle.find ('"', open + 1);
     if (key == std::string::npos || open == std::string::npos || close == std::string::npos)
         return nullptr;
-    turtle.replace (open + 1, close - open - 1, encodeJuceText (blob));
+    turtle.replace (open + 1, close - open - 1, text);
     auto& urids = UridMap::get();
     return lilv_state_new_from_string (w.world, &urids.mapFeature, turtle.c_str());
+}
+
+// The same with a blob, in JUCE's text form.
+inline LilvState* stateWithBlob (World& w, const LilvState* saved, const std::string& blob)
+{
+    return stateWithText (w, saved, encodeJuceText (blob));
+}
+
+// What the plug-in's State interface answers when asked to restore a StateString
+// property holding `text` (and nothing else), as a host sees it.
+inline LV2_State_Status restoreStatus (Instance& inst, const std::string& pluginUri, const std::string& text)
+{
+    const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (inst.instance, LV2_STATE__interface));
+    if (iface == nullptr || iface->restore == nullptr)
+        return LV2_STATE_ERR_NO_FEATURE;
+
+    struct Property
+    {
+        LV2_URID key, type;
+        std::string value;
+    };
+    auto& urids = UridMap::get();
+    Property property { urids.map ((pluginUri + ":StateString").c_str()), urids.map (LV2_ATOM__String), text };
+    auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
+        const auto* p = static_cast<const Property*> (handle);
+        if (key != p->key)
+            return nullptr;
+        *size = p->value.size() + 1; // with its NUL, as hosts store a string
+        *type = p->type;
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return p->value.c_str();
+    };
+    return iface->restore (lilv_instance_get_handle (inst.instance), retrieve, &property, 0, nullptr);
 }
 } // namespace lv2test

@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
 const std::string pluginUri = KESTRIN_LV2_URI;
 
-class Lv2HostileState : public ::testing::TestWithParam<hostile::Reproducer>
+// One lilv world for each suite's tests.
+template <typename Param>
+class WithWorld : public ::testing::TestWithParam<Param>
 {
 protected:
     static void SetUpTestSuite() { world = new lv2test::World(); }
@@ -27,7 +30,12 @@ protected:
     static lv2test::World* world;
 };
 
-lv2test::World* Lv2HostileState::world = nullptr;
+template <typename Param>
+lv2test::World* WithWorld<Param>::world = nullptr;
+
+class Lv2HostileState : public WithWorld<hostile::Reproducer>
+{
+};
 
 bool runsFinite (lv2test::Instance& inst)
 {
@@ -84,4 +92,87 @@ TEST_P (Lv2HostileState, IsHandled)
 
 INSTANTIATE_TEST_SUITE_P (States, Lv2HostileState, ::testing::ValuesIn (hostile::reproducers()),
                           caseName<hostile::Reproducer>);
+
+// State texts that JUCE's client would decode into a block of the size they claim.
+struct StateText
+{
+    const char* name;
+    std::string text;
+};
+
+void PrintTo (const StateText& t, std::ostream* os) { *os << t.name; }
+
+class Lv2StateText : public WithWorld<StateText>
+{
+};
+
+TEST_P (Lv2StateText, IsRefusedBeforeJuceDecodesIt)
+{
+    const auto* plugin = world->findPlugin (pluginUri);
+    ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " on LV2_PATH";
+    lv2test::Instance inst (*world, plugin, 48000.0, 256);
+    ASSERT_TRUE (inst.ok());
+    inst.setControl ("enabled", 1.0f);
+    inst.setPatchFloat (pluginUri + ":charge", 60.0f);
+    inst.activate();
+    inst.run (256);
+
+    LilvState* before = inst.saveState();
+    ASSERT_NE (before, nullptr);
+    const auto& t = GetParam();
+
+    // As a preset through lilv: the host lives on and nothing changes.
+    LilvState* crafted = lv2test::stateWithText (*world, before, t.text);
+    ASSERT_NE (crafted, nullptr);
+    inst.restoreState (crafted);
+    // Straight through the State interface: an error, and still nothing changes.
+    EXPECT_EQ (lv2test::restoreStatus (inst, pluginUri, t.text), LV2_STATE_ERR_UNKNOWN);
+
+    LilvState* after = inst.saveState();
+    ASSERT_NE (after, nullptr);
+    EXPECT_EQ (lv2test::pluginPart (lv2test::stateString (*world, after)), lv2test::pluginPart (lv2test::stateString (*world, before)));
+    EXPECT_TRUE (runsFinite (inst));
+
+    for (auto* s : { before, crafted, after })
+        lilv_state_free (s);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Texts, Lv2StateText,
+    ::testing::Values (
+        // std::bad_alloc out of the restore: the host aborted.
+        StateText { "SizeMinusOne", "-1.A" },
+        StateText { "SizeTwoToThe31", "2147483648.A" },
+        StateText { "SizeTwoToThe32MinusOne", "4294967295.A" },
+        // 2 GB allocated before the engine saw the state.
+        StateText { "SizeTwoToThe31MinusOne", "2147483647.A" },
+        StateText { "SizeAboveTheLimit", "16393." + std::string ((16393 * 8 + 5) / 6, 'A') },
+        StateText { "SizeWithASign", "+5.AAAAAAA" },
+        StateText { "NoDot", "12" },
+        StateText { "Empty", "" },
+        StateText { "OutsideTheAlphabet", "3.AB-D" },
+        StateText { "ShorterThanItsSize", "30.AAAA" },
+        StateText { "LongerThanItsSize", "3.AAAAA" }),
+    caseName<StateText>);
+
+// The engine's own state, in the text form JUCE writes, is restored, and the
+// interface says so.
+TEST_F (Lv2StateText, ASoundTextIsRestored)
+{
+    const auto* plugin = world->findPlugin (pluginUri);
+    ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " on LV2_PATH";
+    lv2test::Instance inst (*world, plugin, 48000.0, 256);
+    ASSERT_TRUE (inst.ok());
+    inst.activate();
+    inst.run (256);
+
+    const auto text = lv2test::encodeJuceText (hostile::blob (hostile::plainState ("5", "37.5")));
+    EXPECT_EQ (lv2test::restoreStatus (inst, pluginUri, text), LV2_STATE_SUCCESS);
+    LilvState* after = inst.saveState();
+    ASSERT_NE (after, nullptr);
+    const auto xml = lv2test::savedXml (lv2test::stateString (*world, after));
+    EXPECT_NE (xml.find ("<STATE noiseSeed=\"5\">"), std::string::npos) << xml;
+    EXPECT_NE (xml.find ("value=\"37.5\""), std::string::npos) << xml;
+    lilv_state_free (after);
+}
 } // namespace

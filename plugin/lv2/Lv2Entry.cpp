@@ -1,0 +1,157 @@
+// Kestrin.so's LV2 entry point, in front of JUCE's. JUCE's client decodes a restored
+// state's text into a block of whatever size the text claims before the engine sees it,
+// so a crafted preset (a size of -1 or 2^31) throws out of the host's restore call. The
+// build compiles JUCE's client with its lv2_descriptor renamed juceLv2Descriptor; this
+// one hands out a copy of JUCE's descriptor whose State interface checks the text first.
+// Everything else, the instance handle included (the UI reaches the instance through it),
+// is JUCE's own.
+
+#include "StateText.h"
+
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+// The build renames JUCE's entry point in this target, so lv2.h above declared JUCE's
+// juceLv2Descriptor; this file defines the real lv2_descriptor.
+#undef lv2_descriptor
+
+namespace
+{
+const LV2_Descriptor* jucePlugin() { return juceLv2Descriptor (0); }
+
+const LV2_State_Interface* juceState()
+{
+    static const auto* state = static_cast<const LV2_State_Interface*> (jucePlugin()->extension_data (LV2_STATE__interface));
+    return state;
+}
+
+// The keys and types of JUCE's state properties in one host's URI map.
+struct StateKeys
+{
+    LV2_URID program = 0, state = 0, atomInt = 0, atomString = 0;
+};
+
+// Keys per live instance: the restore call brings no URI map with it.
+class Instances
+{
+public:
+    void add (LV2_Handle instance, const StateKeys& keys)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        keysOf[instance] = keys;
+    }
+
+    void remove (LV2_Handle instance)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        keysOf.erase (instance);
+    }
+
+    bool find (LV2_Handle instance, StateKeys& keys)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        const auto it = keysOf.find (instance);
+        if (it == keysOf.end())
+            return false;
+        keys = it->second;
+        return true;
+    }
+
+private:
+    std::mutex mutex;
+    std::unordered_map<LV2_Handle, StateKeys> keysOf;
+};
+
+Instances& instances()
+{
+    static Instances all;
+    return all;
+}
+
+const LV2_URID_Map* findMap (const LV2_Feature* const* features)
+{
+    for (auto f = features; f != nullptr && *f != nullptr; ++f)
+        if (std::strcmp ((*f)->URI, LV2_URID__map) == 0)
+            return static_cast<const LV2_URID_Map*> ((*f)->data);
+    return nullptr;
+}
+
+LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bundlePath, const LV2_Feature* const* features)
+{
+    auto* instance = jucePlugin()->instantiate (jucePlugin(), sampleRate, bundlePath, features);
+    const auto* map = findMap (features);
+    if (instance == nullptr || map == nullptr)
+        return instance;
+
+    const std::string uri = jucePlugin()->URI;
+    StateKeys keys;
+    keys.program = map->map (map->handle, (uri + ":Program").c_str());
+    keys.state = map->map (map->handle, (uri + ":StateString").c_str());
+    keys.atomInt = map->map (map->handle, LV2_ATOM__Int);
+    keys.atomString = map->map (map->handle, LV2_ATOM__String);
+    instances().add (instance, keys);
+    return instance;
+}
+
+void cleanup (LV2_Handle instance)
+{
+    instances().remove (instance);
+    jucePlugin()->cleanup (instance);
+}
+
+LV2_State_Status save (LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t flags,
+                       const LV2_Feature* const* features)
+{
+    return juceState()->save (instance, store, handle, flags, features);
+}
+
+// JUCE's restore reads the program first and, when there is none, the state text: the
+// text it would decode is checked here with the rule the Standalone applies to its saved
+// state. A refused state leaves the instance as it was.
+LV2_State_Status restore (LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+                          uint32_t flags, const LV2_Feature* const* features)
+{
+    StateKeys keys;
+    if (retrieve == nullptr || ! instances().find (instance, keys))
+        return LV2_STATE_ERR_UNKNOWN;
+
+    size_t size = 0;
+    uint32_t type = 0, valueFlags = 0;
+    const void* program = retrieve (handle, keys.program, &size, &type, &valueFlags);
+    const bool isProgram = program != nullptr && type == keys.atomInt && size == sizeof (int32_t);
+
+    if (! isProgram)
+    {
+        const void* text = retrieve (handle, keys.state, &size, &type, &valueFlags);
+        if (text != nullptr && type == keys.atomString
+            && kestrin::stateText::checkBlockText (static_cast<const char*> (text), size) != kestrin::stateText::BlockTextFault::none)
+            return LV2_STATE_ERR_UNKNOWN;
+    }
+    return juceState()->restore (instance, retrieve, handle, flags, features);
+}
+
+const void* extensionData (const char* uri)
+{
+    static const LV2_State_Interface state { save, restore };
+    if (uri != nullptr && std::strcmp (uri, LV2_STATE__interface) == 0)
+        return juceState() != nullptr ? &state : nullptr;
+    return jucePlugin()->extension_data (uri);
+}
+} // namespace
+
+extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
+{
+    if (index != 0 || jucePlugin() == nullptr)
+        return nullptr;
+
+    static const LV2_Descriptor descriptor { jucePlugin()->URI,     instantiate,           jucePlugin()->connect_port, jucePlugin()->activate,
+                                             jucePlugin()->run,     jucePlugin()->deactivate,    cleanup,              extensionData };
+    return &descriptor;
+}
