@@ -1,7 +1,11 @@
 #include "PluginProcessor.h"
 #include "StateText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -60,41 +64,72 @@ uint64_t parseUnsignedDecimal (const juce::String& text)
 
 // A plain decimal number, as JUCE writes parameter values ("42.0", "1e-05"), with
 // optional white space around it. "nan", "inf", hex and trailing text are not numbers.
+// Read here, not by JUCE, whose reader overflows a signed int on a long exponent: a
+// number too large for a double reads as an infinity, one too small as zero.
 bool readDecimal (const juce::String& text, double& value)
 {
     const auto trimmed = text.trim();
-    auto p = trimmed.getCharPointer();
-    auto digits = [&p] {
-        int n = 0;
-        for (; *p >= '0' && *p <= '9'; ++p)
-            ++n;
-        return n;
-    };
+    // Nothing but ASCII passes the syntax below.
+    const std::string ascii = trimmed.toStdString();
+    const char* p = ascii.c_str();
 
+    bool negative = false;
     if (*p == '+' || *p == '-')
-        ++p;
-    int mantissa = digits();
+        negative = (*p++ == '-');
+    const char* const number = p;
+
+    // The power of ten of the first non-zero digit, saturated far beyond a double's range.
+    constexpr int64_t saturated = 1000000000;
+    int64_t leadPower = 0;
+    bool nonZero = false;
+    int mantissa = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++mantissa)
+    {
+        if (nonZero)
+            leadPower = std::min (leadPower + 1, saturated);
+        else if (*p != '0')
+            nonZero = true;
+    }
     if (*p == '.')
     {
-        ++p;
-        mantissa += digits();
+        for (++p; *p >= '0' && *p <= '9'; ++p, ++mantissa)
+            if (! nonZero)
+            {
+                leadPower = std::max (leadPower - 1, -saturated);
+                nonZero = (*p != '0');
+            }
     }
     if (mantissa == 0)
         return false;
+
+    int64_t exponent = 0;
     if (*p == 'e' || *p == 'E')
     {
         ++p;
+        bool negativeExponent = false;
         if (*p == '+' || *p == '-')
-            ++p;
-        if (digits() == 0)
+            negativeExponent = (*p++ == '-');
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9'; ++p, ++digits)
+            exponent = std::min (exponent * 10 + (*p - '0'), saturated);
+        if (digits == 0)
             return false;
+        if (negativeExponent)
+            exponent = -exponent;
     }
-    if (! p.isEmpty())
+    if (*p != '\0')
         return false;
 
-    // JUCE's own reader: unlike strtod it ignores the C locale.
-    value = trimmed.getDoubleValue();
-    return ! std::isnan (value);
+    // Correctly rounded and independent of the C locale.
+    double magnitude = 0.0;
+    const auto [end, error] = std::from_chars (number, p, magnitude);
+    if (error == std::errc::result_out_of_range)
+        magnitude = nonZero && leadPower + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    else if (error != std::errc() || end != p)
+        return false;
+
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 // The size of a state's text when it is saved again, at the most it can come to: with a
@@ -135,11 +170,12 @@ void KestrinProcessor::keepChargeInRange (juce::ValueTree& state) const
         if (child.getProperty (idKey).toString() != "charge" || ! child.hasProperty (valueKey))
             continue;
 
+        // Written back as the number read, in range: the tree then never asks JUCE's own
+        // reader for a value.
         double value = 0.0;
         if (! readDecimal (child.getProperty (valueKey).toString(), value))
-            child.setProperty (valueKey, fallback, nullptr);
-        else if (value < range.start || value > range.end)
-            child.setProperty (valueKey, juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), value), nullptr);
+            value = fallback;
+        child.setProperty (valueKey, juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), value), nullptr);
     }
 }
 

@@ -94,6 +94,8 @@ inline const std::vector<Reproducer>& reproducers()
         { "ChargeNaN", plainState ("5", "nan"), Outcome::restoredAsFull },
         // Read as 0: silence.
         { "ChargeNotANumber", plainState ("5", "abc"), Outcome::restoredAsFull },
+        // JUCE's number reader overflows a signed int in the exponent and reads 0: silence.
+        { "ChargeExponentOverflows", plainState ("5", "1e2147483648"), Outcome::restoredAsFull },
     };
     return rows;
 }

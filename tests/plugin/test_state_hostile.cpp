@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P (States, ReproducerRestore, ::testing::ValuesIn (hostil
 struct ChargeText
 {
     const char* name;
-    const char* value;
+    std::string value;
     float charge;
 };
 
@@ -134,7 +135,20 @@ INSTANTIATE_TEST_SUITE_P (
                        ChargeText { "TrailingText", "42abc", 100.0f },
                        ChargeText { "OnlyASign", "-", 100.0f },
                        ChargeText { "OnlyAPoint", ".", 100.0f },
-                       ChargeText { "ExponentWithoutDigits", "1e", 100.0f }),
+                       ChargeText { "ExponentWithoutDigits", "1e", 100.0f },
+                       // Exponents beyond a double's range, past a 32-bit int too: read
+                       // by the engine, as a huge or a tiny number.
+                       ChargeText { "ExponentOverflowsAnInt", "1e2147483648", 100.0f },
+                       ChargeText { "ExponentFarBeyond", "0.5e99999999999999999999", 100.0f },
+                       ChargeText { "NegativeExponentOverflowsAnInt", "1e-2147483648", 0.0f },
+                       ChargeText { "NegativeWithHugeExponent", "-1e2147483648", 0.0f },
+                       ChargeText { "ZeroWithHugeExponent", "0e2147483648", 0.0f },
+                       ChargeText { "JustAboveADouble", "1e309", 100.0f },
+                       // The digits count as well as the exponent.
+                       ChargeText { "LongDigitsSmallExponent", ("1" + std::string (400, '0') + "e-399"), 10.0f },
+                       ChargeText { "LongDigitsTinyResult", ("0." + std::string (500, '0') + "1e10"), 0.0f },
+                       ChargeText { "LongDigitsHugeResult", ("1" + std::string (500, '0') + "e-10"), 100.0f },
+                       ChargeText { "ManyLeadingZeros", ("0." + std::string (400, '0') + "5e401"), 5.0f }),
     caseName<ChargeText>);
 
 TEST (ChargeParameter, AHostsNaNReadsAsFullCharge)

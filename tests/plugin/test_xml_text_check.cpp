@@ -152,12 +152,13 @@ INSTANTIATE_TEST_SUITE_P (
                        ReproducerFault { "ChargeGivenTwice", XmlTextFault::repeatedAttribute },
                        ReproducerFault { "HundredThousandAttributes", XmlTextFault::tooLarge },
                        ReproducerFault { "ChargeNaN", XmlTextFault::none },
-                       ReproducerFault { "ChargeNotANumber", XmlTextFault::none }),
+                       ReproducerFault { "ChargeNotANumber", XmlTextFault::none },
+                       ReproducerFault { "ChargeExponentOverflows", XmlTextFault::none }),
     caseName<ReproducerFault>);
 
 TEST (XmlTextCheck, EveryReproducerHasAnExpectedFault)
 {
-    EXPECT_EQ (hostile::reproducers().size(), 14u);
+    EXPECT_EQ (hostile::reproducers().size(), 15u);
 }
 
 // Whatever JUCE's writer makes of a tree that passed comes back through the check: the
