@@ -49,11 +49,20 @@ juce::String problem (const juce::File& file)
         in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (limits.maxBytes));
     }
 
-    const auto fault = checkXmlText (static_cast<const char*> (bytes.getData()), bytes.getSize(), limits);
+    // JUCE's file reader skips a UTF-8 byte-order mark at the very start, so the check does.
+    const auto* start = static_cast<const char*> (bytes.getData());
+    auto size = bytes.getSize();
+    if (size >= 3 && std::memcmp (start, "\xEF\xBB\xBF", 3) == 0)
+    {
+        start += 3;
+        size -= 3;
+    }
+
+    const auto fault = checkXmlText (start, size, limits);
     if (fault != XmlTextFault::none)
         return describe (fault);
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize()));
+    const auto text = juce::String::fromUTF8 (start, static_cast<int> (size));
     const auto root = juce::parseXML (text);
     // JUCE first reads only the root's start tag, from the first 8 kB of the file: one
     // elsewhere could be cut in the middle of a reference.

@@ -133,6 +133,12 @@ INSTANTIATE_TEST_SUITE_P (
         SettingsCase { "EmptySavedState", withValue ("filterState", ""), "" },
         SettingsCase { "EngineState", withValue ("filterState", stateText (hostile::plainState())), "" },
         SettingsCase { "NoValues", head + tail, "" },
+        // JUCE's reader skips a byte-order mark at the start; only there is it accepted.
+        SettingsCase { "ByteOrderMark", "\xEF\xBB\xBF" + withValue ("filterState", stateText (hostile::plainState())), "" },
+        SettingsCase { "ByteOrderMarkOnly", "\xEF\xBB\xBF", "empty" },
+        SettingsCase { "ByteOrderMarkTwice", "\xEF\xBB\xBF\xEF\xBB\xBF" + head + tail, "text outside the markup" },
+        SettingsCase { "ByteOrderMarkAfterSpace", " \xEF\xBB\xBF" + head + tail, "text outside the markup" },
+        SettingsCase { "ByteOrderMarkBeforeHarm", "\xEF\xBB\xBF" + head + "<?x?>a" + tail, "a processing instruction, comment, DOCTYPE or CDATA section" },
         // Harmful states get through the settings check (their text form is sound):
         // the engine's own check refuses them when they are restored.
         SettingsCase { "HarmfulStateInSoundForm", withValue ("filterState", stateText (hostile::reproducers()[0].text)), "" },
