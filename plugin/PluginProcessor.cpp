@@ -13,16 +13,7 @@ KestrinProcessor::KestrinProcessor()
     seed.store (readSeedFromState(), std::memory_order_seq_cst);
 }
 
-KestrinProcessor::~KestrinProcessor()
-{
-    // The parameter tree's timer runs on the message thread and flushes the parameter
-    // into the tree. A host may free the processor on another thread while that flush
-    // runs, which would go on in a freed tree: the message thread is held outside any
-    // callback until the members are destroyed. (On the message thread itself the lock
-    // is immediate; once the message loop has been told to stop it is not waited for.)
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        teardownLock.emplace();
-}
+KestrinProcessor::~KestrinProcessor() = default;
 
 namespace
 {

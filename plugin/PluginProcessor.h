@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ParameterTreeFlush.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 
 // The Kestrin audio engine: one "charge" parameter, a saved noise seed, and the
 // battery-sag chain. Everything the audio thread touches lives in fixed members.
@@ -122,14 +123,16 @@ public:
     static constexpr double highestRate = 1.0e9;
     static double usableRate (double sampleRate) noexcept;
 
-private:
-    // Taken by the destructor and declared before the parameter tree, so that it is
-    // released only once the tree is gone (see ~KestrinProcessor).
-    std::optional<juce::MessageManagerLock> teardownLock;
-
 public:
     // ---- read by the editor ----
     juce::AudioProcessorValueTreeState apvts;
+
+private:
+    // Flushes the parameter into apvts's state on the message thread in place of the
+    // tree's own timer; declared after the tree, so it lets go of it first.
+    kestrin::ParameterTreeFlush treeFlush { apvts };
+
+public:
     std::atomic<float> inputPeak { 0.0f };
     std::atomic<int32_t> blockCounter { 0 };
     std::atomic<bool> cutOutFlag { false };

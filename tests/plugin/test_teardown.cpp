@@ -1,7 +1,10 @@
 // A host may free the processor on its own thread while JUCE's message thread runs the
 // parameter tree's timer, whose flush then worked on a freed tree (a use after free under
-// AddressSanitizer in 2 of 5 runs). The destructor now waits for the message thread.
+// AddressSanitizer in 2 of 5 runs). Holding the message thread off instead kept such a
+// host waiting until its UI thread idled: freeing waits at most for a flush under way.
 
+#include "EditorRig.h"
+#include "PluginEditor.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -64,5 +67,57 @@ TEST (Teardown, WaitsForTheParameterTreesFlushOnTheMessageThread)
     EXPECT_TRUE (flush.done) << "the tree's timer never flushed";
     EXPECT_TRUE (freed);
     EXPECT_FALSE (freedDuringFlush);
+}
+// A host frees one instance on a worker while another instance's editor is open and its
+// UI thread is busy (not dispatching messages): the free must not wait for that thread.
+TEST (Teardown, FreeingOnAWorkerDoesNotWaitForABusyMessageThread)
+{
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+
+    support::EditorRig<KestrinProcessor, KestrinEditor> open;
+    auto* p = new KestrinProcessor();
+    p->apvts.getParameter ("charge")->setValueNotifyingHost (0.3f);
+
+    std::atomic<bool> freed { false };
+    std::thread host ([&] {
+        delete p;
+        freed = true;
+    });
+
+    // Busy for up to two seconds, without a look at the message queue.
+    const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+    while (! freed && std::chrono::steady_clock::now() < busyUntil)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    const bool freedWhileBusy = freed.load();
+
+    // Then idle, so that a free that did wait can finish and the test ends.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while (! freed && std::chrono::steady_clock::now() < until)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    host.join();
+    // What the free left for the message thread.
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+
+    EXPECT_TRUE (freedWhileBusy);
+    EXPECT_TRUE (freed);
+}
+
+// The parameter still reaches the tree's state on the message thread, as it did by the
+// tree's own timer.
+TEST (Teardown, TheParameterIsFlushedIntoTheState)
+{
+    KestrinProcessor p;
+    p.apvts.getParameter ("charge")->setValueNotifyingHost (0.25f);
+    auto param = p.apvts.state.getChildWithProperty ("id", "charge");
+    ASSERT_TRUE (param.isValid());
+
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (static_cast<float> (param.getProperty ("value")) != 25.0f && std::chrono::steady_clock::now() < until)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    EXPECT_EQ (static_cast<float> (param.getProperty ("value")), 25.0f);
 }
 } // namespace
