@@ -2,6 +2,8 @@
 
 #include "kt_Colours.h"
 
+#include <cmath>
+
 namespace kt
 {
 namespace
@@ -157,6 +159,12 @@ void EditorBase::resized()
 void EditorBase::layoutContent (juce::Rectangle<int>) {}
 
 void EditorBase::timerCallback() { stopTimer(); }
+
+void EditorBase::setScaleFactor (float newScale)
+{
+    const bool usable = newScale > 0.0f && std::isfinite (newScale);
+    juce::AudioProcessorEditor::setScaleFactor (usable ? juce::jlimit (minHostScale, maxHostScale, newScale) : 1.0f);
+}
 
 void EditorBase::paint (juce::Graphics& g)
 {

@@ -55,6 +55,14 @@ public:
     virtual void layoutContent (juce::Rectangle<int> area);
     void timerCallback() override;
 
+    // A host's display scale (the LV2 ui:scaleFactor), bounded before JUCE sizes the
+    // window by it: one that is not a positive finite number reads as 1, others are kept
+    // within [1/4, 8]. Beyond the pixel scale art and caches are drawn at
+    // (Skin::maxPixelScale), JUCE scales the drawing up.
+    void setScaleFactor (float newScale) override;
+    static constexpr float minHostScale = 0.25f;
+    static constexpr float maxHostScale = 8.0f;
+
     // Resizable from the design size up; derived editors call it last in their constructor.
     void setDefaultSize();
 

@@ -2,6 +2,8 @@
 
 #include "kt_ArtStore.h"
 
+#include <cmath>
+
 namespace kt
 {
 const ArtImage* Skin::art (const juce::String& name) const
@@ -11,6 +13,13 @@ const ArtImage* Skin::art (const juce::String& name) const
 
 float Skin::pixelScale (juce::Graphics& g) const
 {
-    return g.getInternalContext().getPhysicalPixelScaleFactor() * scale;
+    return boundPixelScale (g.getInternalContext().getPhysicalPixelScaleFactor() * scale);
+}
+
+float Skin::boundPixelScale (float s) noexcept
+{
+    if (! (s > 0.0f) || ! std::isfinite (s))
+        return 1.0f;
+    return juce::jlimit (minPixelScale, maxPixelScale, s);
 }
 } // namespace kt

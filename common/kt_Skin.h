@@ -28,7 +28,15 @@ struct Skin
     // Any piece by base name; null without a store or when the store has none.
     const ArtImage* art (const juce::String& name) const;
 
-    // The physical pixel scale behind `g` times the UI scale: what art is drawn at.
+    // The physical pixel scale behind `g` times the UI scale: what art is drawn at, and
+    // what the face builds its cached images at, so it is bounded (boundPixelScale).
     float pixelScale (juce::Graphics& g) const;
+
+    // Art goes up to 3x; above 4 a cache of the whole face would pass 60 MB, so larger
+    // scales draw at 4 and JUCE scales the result. A scale that is not a positive finite
+    // number (a host's 0, -1 or NaN) reads as 1.
+    static constexpr float minPixelScale = 1.0f / 16.0f;
+    static constexpr float maxPixelScale = 4.0f;
+    static float boundPixelScale (float scale) noexcept;
 };
 } // namespace kt

@@ -21,18 +21,32 @@ namespace
 {
 thread_local bool armed = false;
 std::atomic<long> allocations { 0 };
+std::atomic<unsigned long long> allocatedBytes { 0 }, largestAllocation { 0 };
 
-inline void noteAllocation() noexcept
+inline void noteAllocation (size_t n) noexcept
 {
-    if (armed)
-        allocations.fetch_add (1, std::memory_order_relaxed);
+    if (! armed)
+        return;
+    allocations.fetch_add (1, std::memory_order_relaxed);
+    allocatedBytes.fetch_add (n, std::memory_order_relaxed);
+    auto largest = largestAllocation.load (std::memory_order_relaxed);
+    while (n > largest && ! largestAllocation.compare_exchange_weak (largest, n, std::memory_order_relaxed))
+    {
+    }
 }
 } // namespace
 
 namespace allocationCount
 {
-void reset() noexcept { allocations = 0; }
+void reset() noexcept
+{
+    allocations = 0;
+    allocatedBytes = 0;
+    largestAllocation = 0;
+}
 long total() noexcept { return allocations.load(); }
+unsigned long long bytes() noexcept { return allocatedBytes.load(); }
+unsigned long long largest() noexcept { return largestAllocation.load(); }
 Armed::Armed() noexcept { armed = true; }
 Armed::~Armed() { armed = false; }
 } // namespace allocationCount
@@ -43,7 +57,7 @@ Armed::~Armed() { armed = false; }
 
 namespace
 {
-void onMalloc (const volatile void*, size_t) { noteAllocation(); }
+void onMalloc (const volatile void*, size_t n) { noteAllocation (n); }
 void onFree (const volatile void*) {}
 
 // Installed before main, while only the main thread runs.
@@ -62,37 +76,37 @@ extern "C"
 {
 void* malloc (size_t n)
 {
-    noteAllocation();
+    noteAllocation (n);
     return __libc_malloc (n);
 }
 
 void* calloc (size_t count, size_t n)
 {
-    noteAllocation();
+    noteAllocation (count * n);
     return __libc_calloc (count, n);
 }
 
 void* realloc (void* p, size_t n)
 {
-    noteAllocation();
+    noteAllocation (n);
     return __libc_realloc (p, n);
 }
 
 void* memalign (size_t alignment, size_t n)
 {
-    noteAllocation();
+    noteAllocation (n);
     return __libc_memalign (alignment, n);
 }
 
 void* aligned_alloc (size_t alignment, size_t n)
 {
-    noteAllocation();
+    noteAllocation (n);
     return __libc_memalign (alignment, n);
 }
 
 int posix_memalign (void** out, size_t alignment, size_t n)
 {
-    noteAllocation();
+    noteAllocation (n);
     *out = __libc_memalign (alignment, n);
     return *out != nullptr ? 0 : 12; // ENOMEM
 }
@@ -102,7 +116,7 @@ void free (void* p) { __libc_free (p); }
 
 void* operator new (size_t n)
 {
-    noteAllocation();
+    noteAllocation (n);
     if (void* p = __libc_malloc (n == 0 ? 1 : n))
         return p;
     throw std::bad_alloc();
@@ -111,7 +125,7 @@ void* operator new (size_t n)
 void* operator new[] (size_t n) { return operator new (n); }
 void* operator new (size_t n, const std::nothrow_t&) noexcept
 {
-    noteAllocation();
+    noteAllocation (n);
     return __libc_malloc (n == 0 ? 1 : n);
 }
 void* operator new[] (size_t n, const std::nothrow_t& t) noexcept { return operator new (n, t); }

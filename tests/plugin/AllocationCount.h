@@ -7,6 +7,9 @@ namespace allocationCount
 {
 void reset() noexcept;
 long total() noexcept;
+// The bytes asked for in all, and in the largest single allocation, since the reset.
+unsigned long long bytes() noexcept;
+unsigned long long largest() noexcept;
 
 // Arms the count on this thread for its lifetime.
 struct Armed
