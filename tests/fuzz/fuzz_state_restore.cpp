@@ -2,14 +2,16 @@
 // engine, must leave the charge a number in range and a short block finite, and the state
 // the engine then holds must save again identically through a second engine.
 // Build with clang: cmake -DKESTRIN_FUZZ=ON (see README), then run
-//   kestrin_state_fuzzer -dict=tests/fuzz/state.dict <new corpus folder> tests/fuzz/seeds
+//   kestrin_state_fuzzer -max_len=20000 -dict=tests/fuzz/state.dict <new corpus folder> tests/fuzz/seeds
 
 #include "PluginProcessor.h"
+#include "StateText.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" int LLVMFuzzerInitialize (int*, char***);
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
@@ -33,8 +35,14 @@ juce::MemoryBlock save (KestrinProcessor& p)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
+    // Inputs must be able to reach the largest state the engine accepts, and pass it.
+    const long largest = static_cast<long> (kestrin::stateText::limits.maxBytes) + 9;
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp ((*argv)[i], "-max_len=", 9) == 0 && std::atol ((*argv)[i] + 9) < largest)
+            std::fprintf (stderr, "state restore: -max_len is below %ld, the size of the largest state accepted\n", largest);
+
     // One JUCE context for the whole run, on the fuzzing thread, which is then the
     // message thread. It is never destroyed: at exit JUCE's own statics may be gone.
     static auto* juce = new juce::ScopedJuceInitialiser_GUI();
