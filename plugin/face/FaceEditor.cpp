@@ -97,6 +97,10 @@ void KestrinEditor::setupFace()
     dial.setDescription ("Charge");
     dial.setHelpText (knob.slider.getHelpText() + dialHelp);
     dial.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    // The dial is the face's one control: Tab reaches it first, and its arrow keys step
+    // Charge by the parameter's interval.
+    dial.setWantsKeyboardFocus (true);
+    dial.setExplicitFocusOrder (1);
 
     auto* charge = processorRef.apvts.getParameter ("charge");
     dialAttachment = std::make_unique<juce::SliderParameterAttachment> (*charge, dial, nullptr);
@@ -174,6 +178,24 @@ bool KestrinEditor::RoundDial::hitTest (int x, int y)
     const float u = ((static_cast<float> (x) + 0.5f) - (static_cast<float> (b.getX()) + hw)) / hw;
     const float v = ((static_cast<float> (y) + 0.5f) - (static_cast<float> (b.getY()) + hh)) / hh;
     return u * u + v * v <= 1.0f;
+}
+
+bool KestrinEditor::RoundDial::keyPressed (const juce::KeyPress& key)
+{
+    // JUCE's slider steps its value on an arrow key without a drag around it, so its
+    // attachment would write the change with no gesture. Here each press that moves the
+    // value is one complete gesture, as a drag is; a press against the end of the range
+    // writes nothing and makes no gesture.
+    const bool plain = ! key.getModifiers().isAnyModifierKeyDown();
+    const bool up = key == juce::KeyPress::upKey || key == juce::KeyPress::rightKey;
+    const bool down = key == juce::KeyPress::downKey || key == juce::KeyPress::leftKey;
+    const double value = getValue();
+    if (plain && ((up && value < getMaximum()) || (down && value > getMinimum())))
+    {
+        const ScopedDragNotification gesture (*this);
+        return juce::Slider::keyPressed (key);
+    }
+    return juce::Slider::keyPressed (key);
 }
 
 KestrinEditor::PowerLight::~PowerLight() = default;

@@ -31,12 +31,14 @@ public:
                                float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     };
 
-    // The CHARGE dial; only the ellipse inscribed in its bounds takes the mouse.
+    // The CHARGE dial; only the ellipse inscribed in its bounds takes the mouse. Its arrow
+    // keys step Charge, each press one complete gesture.
     class RoundDial : public juce::Slider
     {
     public:
         ~RoundDial() override;
         bool hitTest (int x, int y) override;
+        bool keyPressed (const juce::KeyPress& key) override;
     };
 
     // Stands for the painted power lamp to screen readers; paints nothing.

@@ -125,6 +125,70 @@ TEST (FaceEditor, DoubleClickAndAltClickResetToAFullBattery)
     EXPECT_FLOAT_EQ (rig.processor.chargeParam->load(), 30.0f);
 }
 
+// What reaches a parameter's listeners: value changes and gestures, in order.
+struct ParameterLog : juce::AudioProcessorParameter::Listener
+{
+    explicit ParameterLog (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~ParameterLog() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { events += "v"; }
+    void parameterGestureChanged (int, bool starting) override { events += starting ? "(" : ")"; }
+
+    juce::AudioProcessorParameter& parameter;
+    juce::String events;
+};
+
+// Tab reaches the dial before anything else of the face, and it takes the keyboard.
+TEST (FaceEditor, TheDialIsFirstInTheFocusOrder)
+{
+    FaceRig rig;
+    auto& dial = rig.model().dial();
+    EXPECT_TRUE (dial.getWantsKeyboardFocus());
+    const auto order = juce::KeyboardFocusTraverser().getAllComponents (&rig.face());
+    ASSERT_FALSE (order.empty());
+    EXPECT_EQ (order.front(), &dial);
+    EXPECT_GT (order.size(), 1u) << "the logo badge comes after it";
+}
+
+struct KeyCase
+{
+    const char* name;
+    float before;
+    juce::KeyPress key;
+    bool used;
+    float after;
+    const char* events; // at the parameter: ( gesture begins, v value changes, ) it ends
+};
+void PrintTo (const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class FaceDialKeys : public ::testing::TestWithParam<KeyCase>
+{
+};
+
+// The slider's own arrow keys step Charge by the parameter's interval, each press one
+// complete gesture; a press at the end of the range or with a modifier writes nothing.
+TEST_P (FaceDialKeys, ArrowKeysStepChargeInGestures)
+{
+    const auto& c = GetParam();
+    FaceRig rig (c.before);
+    ParameterLog log (*rig.processor.apvts.getParameter ("charge"));
+    EXPECT_EQ (rig.model().dial().keyPressed (c.key), c.used);
+    EXPECT_NEAR (rig.processor.chargeParam->load(), c.after, 1e-4f);
+    EXPECT_EQ (log.events, c.events);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Keys, FaceDialKeys,
+    ::testing::Values (KeyCase { "DownLowers", 40.0f, juce::KeyPress (juce::KeyPress::downKey), true, 39.9f, "(v)" },
+                       KeyCase { "LeftLowers", 40.0f, juce::KeyPress (juce::KeyPress::leftKey), true, 39.9f, "(v)" },
+                       KeyCase { "UpRaises", 40.0f, juce::KeyPress (juce::KeyPress::upKey), true, 40.1f, "(v)" },
+                       KeyCase { "RightRaises", 40.0f, juce::KeyPress (juce::KeyPress::rightKey), true, 40.1f, "(v)" },
+                       KeyCase { "UpAtFull", 100.0f, juce::KeyPress (juce::KeyPress::upKey), true, 100.0f, "" },
+                       KeyCase { "DownAtEmpty", 0.0f, juce::KeyPress (juce::KeyPress::downKey), true, 0.0f, "" },
+                       KeyCase { "ShiftDown", 40.0f, juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0), false, 40.0f, "" },
+                       KeyCase { "OtherKey", 40.0f, juce::KeyPress ('a'), false, 40.0f, "" }),
+    [] (const ::testing::TestParamInfo<KeyCase>& keyCase) { return std::string (keyCase.param.name); });
+
 TEST (FaceEditor, AccessibleTextsOfTheKnobTheDialAndThePowerLight)
 {
     FaceRig rig;
