@@ -207,7 +207,10 @@ void KestrinEditor::paintBag (juce::Graphics& g, float pixelScale)
     const int h2 = juce::jmax (2, 2 * static_cast<int> (std::ceil (area.getHeight() * pixelScale)));
     const auto pose = shownBagTransform;
 
-    if (bagFresh || pose != bagRenderedTransform || bagRendered.getWidth() != w2 / 2 || bagRendered.getHeight() != h2 / 2)
+    // Keyed on the scale as well as the size: a window resized by a pixel keeps the size
+    // but maps design pixels onto the screen at another scale.
+    if (bagFresh || pose != bagRenderedTransform || ! (pixelScale == bagRenderedScale)
+        || bagRendered.getWidth() != w2 / 2 || bagRendered.getHeight() != h2 / 2)
     {
         // Posed once at twice the output resolution, bilinear ...
         face::warp (bagComposed, face::composite (bagSupersample, w2, h2),
@@ -220,6 +223,7 @@ void KestrinEditor::paintBag (juce::Graphics& g, float pixelScale)
         face::halve (bagSupersample, face::composite (bagRendered, w2 / 2, h2 / 2));
 
         bagRenderedTransform = pose;
+        bagRenderedScale = pixelScale;
         bagFresh = false;
     }
 

@@ -259,6 +259,7 @@ private:
     juce::Image batteryScratch;
     juce::Image bagBase, bagComposed, bagSupersample, bagRendered;
     juce::AffineTransform bagRenderedTransform;
+    float bagRenderedScale = -1.0f; // the pixel scale bagRendered was made at
     bool bagFresh = true;
     const juce::Image* composedFor = nullptr; // identity only
     float composedDrop = -1.0f;

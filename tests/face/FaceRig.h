@@ -48,6 +48,7 @@ struct FaceProbe
     KESTRIN_FACE_FIELD (bagSupersample)
     KESTRIN_FACE_FIELD (bagRendered)
     KESTRIN_FACE_FIELD (bagRenderedTransform)
+    KESTRIN_FACE_FIELD (bagRenderedScale)
     KESTRIN_FACE_FIELD (bagFresh)
     KESTRIN_FACE_FIELD (composedFor)
     KESTRIN_FACE_FIELD (composedDrop)

@@ -331,6 +331,30 @@ TEST (FaceBag, EachChangeRedoesItsOwnLevel)
     EXPECT_EQ (m.composedFor()->getWidth(), 204);
 }
 
+// A window resized by one pixel keeps the bag's render size but not its scale: the bag
+// is rendered again, exactly as a face opened at that size renders it.
+TEST (FaceBag, AOnePixelResizeRendersTheBagAgain)
+{
+    FaceRig resized;
+    resized.face().setSize (843, 632);
+    resized.model().bagAngle() = 0.03f;
+    resized.model().shownBagTransform() = resized.model().bagTransform();
+    paint (resized);
+    const auto before = resized.model().bagRendered().getBounds();
+    resized.face().setSize (844, 633);
+    paint (resized);
+    ASSERT_EQ (resized.model().bagRendered().getBounds(), before) << "the same render size";
+
+    FaceRig fresh;
+    fresh.face().setSize (844, 633);
+    fresh.model().bagAngle() = 0.03f;
+    fresh.model().shownBagTransform() = fresh.model().bagTransform();
+    paint (fresh);
+    EXPECT_EQ (resized.model().bagRenderedScale(), fresh.model().bagRenderedScale());
+    EXPECT_EQ (support::countDifferences (resized.model().bagRendered(), fresh.model().bagRendered()), 0);
+    EXPECT_EQ (support::countDifferences (resized.snapshot(), fresh.snapshot()), 0) << "the whole face";
+}
+
 // No composition scale without a "bag" rect or a decodable picture: no bag, and nothing
 // read outside a picture.
 struct BrokenBag
