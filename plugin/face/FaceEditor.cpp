@@ -115,6 +115,9 @@ void KestrinEditor::setupFace()
     pendingState = currentState = previousState = stateFor (100.0f * c, 0);
     drain = 1.0f - c;
     lamp = lampSteady (c);
+    // The beat under way at opening fades with the charge as every later one does (it has
+    // no draw of its own for the jitter, and no load yet): flat from the first frame at 0 %.
+    beatAmp = face::traceAlive (c);
 
     const auto battery = rect ("battery");
     const int w = juce::jmax (8, juce::roundToInt (battery.getWidth() * 0.5f));

@@ -30,6 +30,13 @@ inline float chargeFraction (float percent) noexcept
     return c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c);
 }
 
+// How much of the heartbeat shows at a charge of c (0..1): none at 0, all from 20 % up.
+inline float traceAlive (float c) noexcept
+{
+    const float x = c / 0.2f;
+    return x > 1.0f ? 1.0f : smoothstep (x);
+}
+
 // Substeps of the lead springs over a tick of dt seconds: one for each 1/480 s begun,
 // from 1 to 64 (a NaN step takes one).
 inline int springSubsteps (float dt) noexcept

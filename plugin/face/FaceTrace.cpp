@@ -46,8 +46,7 @@ float KestrinEditor::ecgAt (float t, float period) const
 void KestrinEditor::advanceTrace (float dt)
 {
     // The beats fade out below 20 % charge.
-    const float x = face::chargeFraction (processorRef.apvts.getRawParameterValue ("charge")->load()) / 0.2f;
-    const float alive = x > 1.0f ? 1.0f : face::smoothstep (x);
+    const float alive = face::traceAlive (face::chargeFraction (processorRef.apvts.getRawParameterValue ("charge")->load()));
     const float d = drain;
 
     for (auto& age : traceAge)

@@ -275,16 +275,19 @@ TEST (FaceTrace, AtZeroChargeTheLineIsExactlyFlatAndStopsAfter250Columns)
     auto& m = rig.model();
 
     // No audio at all: the screen lights and the trace runs, drawing all the while, until
-    // more than 250 columns in a row were exactly 0 (the beat under way at opening is
-    // drawn out first: only new beats are dropped).
+    // more than 250 columns in a row were exactly 0: from the opening on, as the beat
+    // under way then fades with the charge like every later one.
     int ticks = 0;
     while (m.flatCount() <= 250 && ticks++ < 1000)
     {
         const auto seed = m.random().getSeed();
         rig.step();
         EXPECT_NE (m.random().getSeed(), seed) << "the draws go on";
+        for (size_t i = 0; i < 240; ++i)
+            ASSERT_EQ (m.trace()[i], 0.0f) << "tick " << ticks << ", column " << i;
     }
     ASSERT_GT (m.flatCount(), 250);
+    EXPECT_LT (ticks, 180) << "251 columns take 2.72 s";
     for (size_t i = 0; i < 240; ++i)
     {
         ASSERT_TRUE (m.traceWritten()[i]);
@@ -307,6 +310,45 @@ TEST (FaceTrace, AtZeroChargeTheLineIsExactlyFlatAndStopsAfter250Columns)
     rig.idle (30);
     EXPECT_NE (m.traceHead(), head);
     EXPECT_EQ (m.flatCount(), 0);
+}
+
+// The beat under way when the face opens fades with the charge as every later one does;
+// from 20 % up it is the full beat, as before.
+TEST (FaceTrace, TheFirstBeatTakesItsHeightFromTheOpeningCharge)
+{
+    const struct
+    {
+        float charge, alive; // how much of a beat shows: smoothstep of charge / 20 %
+    } cases[] = { { 0.0f, 0.0f }, { 5.0f, 0.15625f }, { 20.0f, 1.0f }, { 100.0f, 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        FaceRig rig (c.charge);
+        auto& m = rig.model();
+        EXPECT_FLOAT_EQ (m.beatAmp(), c.alive) << c.charge;
+
+        // The first beat, before the next one starts: the highest of its columns is the
+        // beat shape's highest at the columns' phases times that height, give or take the
+        // noise (0.04 of the drain, faded alike; no load yet).
+        for (int i = 0; i < 50; ++i)
+        {
+            const auto phase = m.beatPhase();
+            m.advanceTrace (frame);
+            ASSERT_GT (m.beatPhase(), phase) << "still the first beat";
+        }
+        float highest = 0.0f, shape = 0.0f, phase = 0.0f;
+        for (size_t i = 0; i < 240; ++i)
+            if (m.traceWritten()[i])
+            {
+                highest = juce::jmax (highest, m.trace()[i]);
+                phase += 0.010833333f;
+                shape = juce::jmax (shape, m.ecgAt (phase, 1.0f));
+            }
+        ASSERT_GT (shape, 0.9f) << "the columns pass the R wave";
+        const float noise = 0.04f * (1.0f - 0.01f * c.charge) * c.alive;
+        EXPECT_LE (highest, shape * c.alive + noise + 1e-6f) << c.charge;
+        EXPECT_GE (highest, shape * c.alive - noise - 1e-6f) << c.charge << ": the R wave is drawn";
+    }
 }
 
 TEST (FaceTrace, ANaNChargeBeatsAsAFullBattery)
