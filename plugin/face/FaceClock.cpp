@@ -17,11 +17,12 @@ void KestrinEditor::hostTickForTool (double ms) { stepClock (ms); }
 
 void KestrinEditor::stepForTool (float dt)
 {
-    // A NaN or negative step would poison the model for good.
+    // The caller drives the clock from now on, whatever its step; a NaN, endless or
+    // negative step would poison the model for good, so only its tick is skipped.
+    toolMode = true;
     if (! std::isfinite (dt) || dt < 0.0f)
         return;
 
-    toolMode = true;
     tick (dt);
 }
 

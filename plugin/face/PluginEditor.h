@@ -157,8 +157,8 @@ public:
     // are ignored.
     void hostTick (double ms);
     void hostTickForTool (double ms);
-    // One unclamped model step; from then on the timer no longer steps the face. A step
-    // that is negative or not finite is ignored.
+    // One unclamped model step; from then on the timer no longer steps the face, even
+    // after a step that is negative or not finite, which is not taken.
     void stepForTool (float dt);
 
     static float lampSteady (float c);

@@ -131,22 +131,27 @@ TEST (FaceClock, NonFiniteReadingsAreIgnored)
     EXPECT_NEAR (m.clock() - clock, 0.01, 1e-9);
 }
 
-TEST (FaceClock, NonFiniteOrNegativeToolStepsAreIgnored)
+TEST (FaceClock, ARejectedToolStepStillTakesTheClockFromTheTimer)
 {
-    TestFace t;
-    auto& e = t.rig->face();
-    auto& m = t.rig->model();
     for (const float dt : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity(), -0.001f, -1.0e30f })
     {
+        TestFace t;
+        auto& e = t.rig->face();
+        auto& m = t.rig->model();
         e.stepForTool (dt);
-        EXPECT_EQ (m.clock(), 0.0) << dt;
-        EXPECT_FALSE (m.toolMode()) << dt;
-    }
-    EXPECT_EQ (m.lamp(), KestrinEditor::lampSteady (1.0f));
+        EXPECT_EQ (m.clock(), 0.0) << dt << ": no tick";
+        EXPECT_EQ (m.lamp(), KestrinEditor::lampSteady (1.0f)) << dt;
+        EXPECT_TRUE (m.toolMode()) << dt << ": the caller drives the clock from now on";
 
-    e.stepForTool (0.0f);
-    EXPECT_TRUE (m.toolMode()) << "a zero step is a step";
-    EXPECT_EQ (m.clock(), 0.0);
+        m.ticker().timerCallback();
+        EXPECT_EQ (m.clock(), 0.0) << dt << ": the timer no longer steps the face";
+        EXPECT_EQ (m.lastHostMs(), 0.0) << dt;
+    }
+
+    TestFace t;
+    t.rig->face().stepForTool (0.0f);
+    EXPECT_TRUE (t.rig->model().toolMode()) << "a zero step is a step";
+    EXPECT_EQ (t.rig->model().clock(), 0.0);
 }
 } // namespace
