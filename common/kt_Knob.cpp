@@ -16,8 +16,10 @@ constexpr int labelHeight = 18;
 
 // Moves a negative start angle, and the end with it, up by whole turns into [0, 2 pi):
 // the same dial positions without negative angles. One fmod step in double, so huge
-// angles cannot stall it; within two turns the results are bit for bit the float sums
-// of adding 2 pi turn by turn.
+// angles cannot stall it. Within one turn (a start from -2 pi up) both results are bit
+// for bit the float sums of adding 2 pi once. Within two turns the start still is, but
+// the end is rounded once where adding 2 pi twice rounds twice, so it can differ from
+// that by one float step.
 std::pair<float, float> withoutNegativeStart (float start, float end)
 {
     if (! (start < 0.0f))

@@ -33,8 +33,10 @@ void KestrinEditor::Lead::load (const kt::Skin& skin, const juce::String& name)
         const auto key = name + juce::String (j);
         if (! skin.manifest.hasRect (key))
             break;
+        // An entry is [x, y, distance along the strip, weight]: read as a rect, the weight
+        // is its height; the distance (its width) is not used.
         const auto r = skin.manifest.rect (key, {});
-        points.push_back ({ r.getX(), r.getY(), r.getHeight() }); // the third value is unused
+        points.push_back ({ r.getX(), r.getY(), r.getHeight() });
     }
 
     strip = skin.art (name + "Strip");

@@ -210,12 +210,15 @@ struct AngleCase
     enum
     {
         asByWholeTurns, // bit for bit what the loop gave
+        startAsByWholeTurns, // the start bit for bit, the end within a float step of the loop's
         sameDialPosition,
         fallback // the slider's own angles, as when the manifest gives none
     } expect;
 };
 void PrintTo (const AngleCase& c, std::ostream* os) { *os << c.name; }
 std::string angleCaseName (const ::testing::TestParamInfo<AngleCase>& info) { return info.param.name; }
+
+constexpr float inf32 = std::numeric_limits<float>::infinity();
 
 class KnobAngles : public KnobTest, public ::testing::WithParamInterface<AngleCase>
 {
@@ -248,6 +251,15 @@ TEST_P (KnobAngles, StartAngleMovesIntoTheFirstTurn)
             EXPECT_EQ (after.endAngleRadians, end);
             break;
         }
+        case AngleCase::startAsByWholeTurns:
+        {
+            // The loop rounds the end at each of its two turns, the knob once.
+            const auto [start, end] = byWholeTurns (read.getStart(), read.getEnd());
+            EXPECT_EQ (after.startAngleRadians, start);
+            EXPECT_GE (after.endAngleRadians, std::nextafter (end, -inf32));
+            EXPECT_LE (after.endAngleRadians, std::nextafter (end, inf32));
+            break;
+        }
         case AngleCase::sameDialPosition:
         {
             EXPECT_GE (after.startAngleRadians, 0.0f);
@@ -275,8 +287,9 @@ INSTANTIATE_TEST_SUITE_P (
                        AngleCase { "PlugIn", -127.28, 102.57, AngleCase::asByWholeTurns },
                        AngleCase { "JustBelowZero", -0.001, 10.0, AngleCase::asByWholeTurns },
                        AngleCase { "WholeTurnLandsOnZero", -360.0, 0.0, AngleCase::asByWholeTurns },
-                       AngleCase { "TwoTurns", -400.0, -370.0, AngleCase::asByWholeTurns },
-                       AngleCase { "AlmostTwoTurns", -719.9, 30.0, AngleCase::asByWholeTurns },
+                       AngleCase { "TwoTurns", -400.0, -370.0, AngleCase::startAsByWholeTurns },
+                       AngleCase { "AlmostTwoTurns", -719.9, 30.0, AngleCase::startAsByWholeTurns },
+                       AngleCase { "TwoTurnsEndAStepOff", -529.0, -129.0, AngleCase::startAsByWholeTurns },
                        AngleCase { "PositiveStays", 20.0, 90.0, AngleCase::asByWholeTurns },
                        AngleCase { "TenTurns", -3600.5, -3500.0, AngleCase::sameDialPosition },
                        AngleCase { "ThousandsOfTurns", -1.0e6, -1.0e6 + 300.0, AngleCase::sameDialPosition },
