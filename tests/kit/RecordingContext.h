@@ -22,6 +22,7 @@ struct Drawn
     Kind kind;
     juce::Rectangle<float> bounds;
     juce::Colour colour; // the fill colour with the opacity applied; an image's is transparent
+    juce::Path shape;    // a path's outline in device coordinates (strokes arrive filled)
 };
 
 class RecordingContext : public juce::LowLevelGraphicsContext
@@ -66,7 +67,10 @@ public:
     }
     void fillPath (const juce::Path& p, const juce::AffineTransform& t) override
     {
-        record (Drawn::path, p.getBoundsTransformed (t.followedBy (top().transform)), colour());
+        const auto toDevice = t.followedBy (top().transform);
+        record (Drawn::path, p.getBoundsTransformed (toDevice), colour());
+        drawn.back().shape = p;
+        drawn.back().shape.applyTransform (toDevice);
     }
     void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
     {
@@ -81,6 +85,16 @@ public:
     void drawGlyph (int, const juce::AffineTransform& t) override
     {
         record (Drawn::glyph, juce::Rectangle<float> (0.0f, 0.0f, 0.0f, 0.0f).transformedBy (t.followedBy (top().transform)), colour());
+    }
+
+    // The origins (left end of the baseline) of the glyphs drawn, in order.
+    std::vector<juce::Point<float>> glyphOrigins() const
+    {
+        std::vector<juce::Point<float>> origins;
+        for (auto& d : drawn)
+            if (d.kind == Drawn::glyph)
+                origins.push_back (d.bounds.getPosition());
+        return origins;
     }
 
     // What was drawn of one kind, in order.
@@ -109,9 +123,26 @@ private:
         record (kind, bounds.transformedBy (top().transform), colour());
     }
 
-    void record (Drawn::Kind kind, juce::Rectangle<float> bounds, juce::Colour c) { drawn.push_back ({ kind, bounds, c }); }
+    void record (Drawn::Kind kind, juce::Rectangle<float> bounds, juce::Colour c) { drawn.push_back ({ kind, bounds, c, {} }); }
 
     std::vector<State> states { State {} };
     juce::Font font;
 };
+// Where a line of text drawn with `font` into `area` (one line, no ellipsis, as
+// juce::Graphics::drawText lays it out) puts the origins of its visible glyphs. A text
+// too long for the area is cut to whole glyphs that fit, so the origins show the area's
+// width as well as its position.
+inline std::vector<juce::Point<float>> textGlyphOrigins (const juce::Font& font, const juce::String& text,
+                                                         juce::Rectangle<float> area, juce::Justification justification)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), false);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                          justification);
+    std::vector<juce::Point<float>> origins;
+    for (auto& glyph : glyphs)
+        if (! glyph.isWhitespace())
+            origins.push_back ({ glyph.getLeft(), glyph.getBaselineY() });
+    return origins;
+}
 } // namespace kittest

@@ -210,6 +210,44 @@ TEST (KitArtButton, TextAreaAndColour)
     }
 }
 
+// The text area's exact place, 10 % in from the sides and 30 % from the top and bottom:
+// a text far too long is cut to the glyphs that fit it, so its glyphs show the area's
+// width as well as its place (the button is wide enough for each per cent to move the
+// cut by glyphs).
+TEST (KitArtButton, TextAreaPlace)
+{
+    FakeArtTable art;
+    art.png ("button1x_png", support::strip (10, 10, cells (2)));
+    kt::ArtStore store (art.source());
+    const auto skin = store.makeSkin();
+
+    const auto text = juce::String::repeatedString ("8", 200);
+    kt::ArtButton button (text);
+    button.skin = &skin;
+    button.setBounds (0, 0, 2000, 50);
+
+    RecordingContext context;
+    juce::Graphics g (context);
+    button.paintButton (g, false, false);
+
+    const juce::Rectangle<float> area (200.0f, 15.0f, 1600.0f, 20.0f);
+    const auto font = kt::LookAndFeel::bodyFont (20.0f);
+    const auto expected = kittest::textGlyphOrigins (font, text, area, juce::Justification::centred);
+    ASSERT_GT (expected.size(), 10u);
+    ASSERT_LT (expected.size(), 200u) << "the text is cut";
+    ASSERT_NE (expected.size(), kittest::textGlyphOrigins (font, text, area.reduced (20.0f, 0.0f), juce::Justification::centred).size());
+    ASSERT_NE (expected.size(), kittest::textGlyphOrigins (font, text, area.expanded (20.0f, 0.0f), juce::Justification::centred).size());
+
+    const auto origins = context.glyphOrigins();
+    ASSERT_EQ (origins.size(), expected.size());
+    for (size_t i = 0; i < origins.size(); ++i)
+    {
+        EXPECT_NEAR (origins[i].x, expected[i].x, 1e-3f) << i;
+        EXPECT_NEAR (origins[i].y, expected[i].y, 1e-3f) << i;
+    }
+    EXPECT_FLOAT_EQ (context.getFont().getHeight(), 20.0f);
+}
+
 TEST (KitArtButton, WithoutButtonArtPaintsAsAPlainTextButton)
 {
     FakeArtTable art;

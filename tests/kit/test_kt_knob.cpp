@@ -1,6 +1,7 @@
 // The kit knob and its value window: layout, vector and art modes, angles, the hover
 // window following the parameter.
 #include "FakeArtTable.h"
+#include "RecordingContext.h"
 #include "StandInProcessor.h"
 #include "TestImages.h"
 #include "kt_ArtStore.h"
@@ -410,6 +411,88 @@ TEST (ValueWindow, WithoutSkinDrawsADarkBoxAndTheBodyFont)
     w.setDimmed (true);
     EXPECT_TRUE (w.dimmed);
     EXPECT_GT (support::countDifferences (withText, paintWindow (w)), 0) << "dimmed text colour";
+}
+
+// The box's exact figures: a rounded rect over the bounds with corners of radius 4, and
+// a one-pixel outline centred half a pixel inside them.
+TEST (ValueWindow, BoxCornerAndOutline)
+{
+    kt::ValueWindow w ("Value");
+    w.setSize (100, 50);
+    kittest::RecordingContext context;
+    juce::Graphics g (context);
+    w.paint (g);
+
+    const auto paths = context.only (kittest::Drawn::path);
+    ASSERT_EQ (paths.size(), 2u);
+    const auto& box = paths[0];
+    const auto& outline = paths[1];
+    EXPECT_EQ (box.colour, kt::colours::background.darker (0.4f));
+    EXPECT_EQ (outline.colour, kt::colours::outline);
+    for (const auto* d : { &box, &outline }) // the outline 0.5 inside the bounds, 1 wide
+    {
+        EXPECT_NEAR (d->bounds.getX(), 0.0f, 1e-4f);
+        EXPECT_NEAR (d->bounds.getY(), 0.0f, 1e-4f);
+        EXPECT_NEAR (d->bounds.getRight(), 100.0f, 1e-4f);
+        EXPECT_NEAR (d->bounds.getBottom(), 50.0f, 1e-4f);
+    }
+
+    const auto inside = [] (const kittest::Drawn& d, juce::Point<float> p) { return d.shape.contains (p, 0.001f); };
+
+    // A corner of radius 4 passes through (4 - 4 / sqrt 2) = 1.17 on the diagonal.
+    EXPECT_FALSE (inside (box, { 1.0f, 1.0f }));
+    EXPECT_TRUE (inside (box, { 1.35f, 1.35f }));
+    EXPECT_TRUE (inside (box, { 0.2f, 25.0f }));
+    EXPECT_TRUE (inside (box, { 98.65f, 48.65f }));
+    EXPECT_FALSE (inside (box, { 99.0f, 49.0f }));
+
+    // The outline covers the outermost pixel of each side and nothing inside it; its
+    // corners are rounded too.
+    for (const auto p : { juce::Point<float> (0.25f, 25.0f), { 0.75f, 25.0f }, { 50.0f, 0.25f }, { 99.75f, 25.0f },
+                          { 50.0f, 49.75f } })
+        EXPECT_TRUE (inside (outline, p)) << p.toString();
+    for (const auto p : { juce::Point<float> (1.25f, 25.0f), { 50.0f, 1.25f }, { 98.75f, 25.0f }, { 50.0f, 25.0f },
+                          { 0.25f, 0.25f } })
+        EXPECT_FALSE (inside (outline, p)) << p.toString();
+}
+
+// The text area: 6 % of the width in from each side, and the text 0.62 of the height,
+// centred. A text far too long is cut to the glyphs that fit the area, so its glyphs show
+// the area's width and place; in a window this wide the cut moves by several glyphs with
+// each per cent of inset.
+TEST (ValueWindow, TextAreaInsets)
+{
+    kt::ValueWindow w ("Value");
+    w.setSize (2000, 50);
+    const auto text = juce::String::repeatedString ("8", 200);
+    w.setText (text, "");
+    for (const bool dimmed : { false, true })
+    {
+        SCOPED_TRACE (dimmed ? "dimmed" : "plain");
+        w.setDimmed (dimmed);
+        kittest::RecordingContext context;
+        juce::Graphics g (context);
+        w.paint (g);
+
+        const juce::Rectangle<float> area (120.0f, 9.5f, 1760.0f, 31.0f);
+        const auto font = kt::LookAndFeel::bodyFont (31.0f);
+        const auto expected = kittest::textGlyphOrigins (font, text, area, juce::Justification::centred);
+        ASSERT_GT (expected.size(), 10u);
+        ASSERT_LT (expected.size(), 200u) << "the text is cut";
+        ASSERT_NE (expected.size(), kittest::textGlyphOrigins (font, text, area.reduced (20.0f, 0.0f), juce::Justification::centred).size());
+        ASSERT_NE (expected.size(), kittest::textGlyphOrigins (font, text, area.expanded (20.0f, 0.0f), juce::Justification::centred).size());
+
+        const auto origins = context.glyphOrigins();
+        ASSERT_EQ (origins.size(), expected.size());
+        for (size_t i = 0; i < origins.size(); ++i)
+        {
+            EXPECT_NEAR (origins[i].x, expected[i].x, 1e-3f) << i;
+            EXPECT_NEAR (origins[i].y, expected[i].y, 1e-3f) << i;
+        }
+        EXPECT_FLOAT_EQ (context.getFont().getHeight(), 31.0f);
+        for (const auto& glyph : context.only (kittest::Drawn::glyph))
+            ASSERT_EQ (glyph.colour, dimmed ? kt::colours::textDim : kt::colours::text);
+    }
 }
 
 TEST (ValueWindow, PanelArtShowsThroughAndBezelArtIsTheBackground)
