@@ -331,6 +331,101 @@ TEST (FaceBag, EachChangeRedoesItsOwnLevel)
     EXPECT_EQ (m.composedFor()->getWidth(), 204);
 }
 
+// The largest difference of any byte between two images of one size, over the pixels
+// where `compare` holds; counts those pixels.
+struct Difference
+{
+    int largest = 0, pixels = 0, opaque = 0;
+};
+
+template <typename Where>
+Difference differenceOver (const juce::Image& a, const juce::Image& b, Where compare)
+{
+    Difference d;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            if (! compare (x, y))
+                continue;
+            ++d.pixels;
+            const auto* p = da.getPixelPointer (x, y);
+            const auto* q = db.getPixelPointer (x, y);
+            d.opaque += p[3] == 255 ? 1 : 0;
+            for (int k = 0; k < 4; ++k)
+                d.largest = juce::jmax (d.largest, std::abs (p[k] - q[k]));
+        }
+    return d;
+}
+
+// The bag swung and squashed, rendered at pixel scale 1, against JUCE's own drawing of the
+// same composition through the same mapping at twice the resolution, box-filtered alike.
+// They agree within two levels except within two pixels of the picture's posed edge,
+// where the two ways of fading a picture's border differ.
+TEST (FaceBag, ASwungAndSquashedBagIsDrawnThroughItsPose)
+{
+    FaceRig rig;
+    auto& m = rig.model();
+    m.bagAngle() = 0.08f;
+    m.squash() = 0.7f;
+    m.shownBagTransform() = m.bagTransform();
+    paint (rig);
+
+    const auto& composed = m.bagComposed();
+    const auto& rendered = m.bagRendered();
+    ASSERT_EQ (rendered.getBounds(), juce::Rectangle<int> (0, 0, 104, 171));
+    const auto bag = m.rect ("bag");
+    const auto area = m.bagArea();
+    const auto pose = m.shownBagTransform();
+    ASSERT_TRUE (m.bagRenderedTransform() == pose);
+
+    // Composition pixels to design px, posed, onto the area at 2 pixels per design px.
+    const auto toSupersample = juce::AffineTransform::scale (bag.getWidth() / static_cast<float> (composed.getWidth()),
+                                                             bag.getHeight() / static_cast<float> (composed.getHeight()))
+                                   .translated (bag.getX(), bag.getY())
+                                   .followedBy (pose)
+                                   .translated (-area.getX(), -area.getY())
+                                   .scaled (2.0f);
+    juce::Image supersample (juce::Image::ARGB, 208, 342, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (supersample);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImageTransformed (composed, toSupersample, false);
+    }
+    juce::Image expected (juce::Image::ARGB, 104, 171, true, juce::SoftwareImageType());
+    face::halve (supersample, expected);
+
+    // A rendered pixel's distance from the posed picture's border, in composition pixels.
+    const auto back = juce::AffineTransform::scale (2.0f).followedBy (toSupersample.inverted());
+    const float w = static_cast<float> (composed.getWidth()), h = static_cast<float> (composed.getHeight());
+    auto awayFromTheEdge = [&] (int x, int y) {
+        float u = static_cast<float> (x) + 0.5f, v = static_cast<float> (y) + 0.5f;
+        back.transformPoint (u, v);
+        const float inside = juce::jmin (juce::jmin (u, w - u), juce::jmin (v, h - v));
+        return std::abs (inside) > 4.0f; // two pixels of the render, at two composition pixels each
+    };
+
+    const auto d = differenceOver (rendered, expected, awayFromTheEdge);
+    EXPECT_LE (d.largest, 2);
+    EXPECT_GT (d.pixels, 15000);
+    EXPECT_GT (d.opaque, 3000) << "the bag itself, not only the space around it";
+
+    // The pose shows: the bag at rest is far from it.
+    juce::Image atRest (juce::Image::ARGB, 208, 342, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (atRest);
+        g.drawImageTransformed (composed,
+                                juce::AffineTransform::scale (bag.getWidth() / w, bag.getHeight() / h)
+                                    .translated (bag.getX() - area.getX(), bag.getY() - area.getY())
+                                    .scaled (2.0f),
+                                false);
+    }
+    juce::Image unposed (juce::Image::ARGB, 104, 171, true, juce::SoftwareImageType());
+    face::halve (atRest, unposed);
+    EXPECT_GT (differenceOver (unposed, expected, awayFromTheEdge).largest, 100);
+}
+
 // A window resized by one pixel keeps the bag's render size but not its scale: the bag
 // is rendered again, exactly as a face opened at that size renders it.
 TEST (FaceBag, AOnePixelResizeRendersTheBagAgain)

@@ -313,6 +313,124 @@ TEST (FaceLeads, MovingAreaCoversEveryChainPointPadded)
     EXPECT_NEAR (redArea.getBottom(), red.getBottom(), 1e-3f);
 }
 
+// A straight red lead of 21 points, 4 design px apart, leftwards along y = 300 from
+// (270, 300): the first eleven ride on the battery, the rest (weight 0.5) on the springs;
+// no black lead. Its strip is smooth and opaque: red rising along it, green across it.
+struct BentLead
+{
+    static constexpr int points = 21;
+    static constexpr float spacing = 4.0f;
+    static juce::Point<float> start() { return { 270.0f, 300.0f }; }
+
+    BentLead()
+    {
+        auto manifest = juce::JSON::parse (facetest::shippedManifest());
+        auto* layout = manifest["layout"].getDynamicObject();
+        juce::StringArray chains;
+        for (const auto& property : layout->getProperties())
+            if (property.name.toString().startsWith ("leadRed") || property.name.toString().startsWith ("leadBlack"))
+                if (juce::CharacterFunctions::isDigit (property.name.toString().getLastCharacter()))
+                    chains.add (property.name.toString());
+        for (const auto& name : chains)
+            layout->removeProperty (name);
+        for (int j = 0; j < points; ++j)
+        {
+            const float x = start().x - spacing * static_cast<float> (j);
+            layout->setProperty ("leadRed" + juce::String (j),
+                                 juce::Array<juce::var> { x, start().y, spacing * static_cast<float> (j), j <= 10 ? 1.0f : 0.5f });
+        }
+
+        for (int y = 0; y < strip.getHeight(); ++y)
+            for (int x = 0; x < strip.getWidth(); ++x)
+                strip.setPixelAt (x, y, juce::Colour (static_cast<juce::uint8> (40 + (4 * x) / 5), static_cast<juce::uint8> (40 + 4 * y),
+                                                      static_cast<juce::uint8> (90), static_cast<juce::uint8> (255)));
+
+        facetest::addFaceArt (art, {}, juce::JSON::toString (manifest), { { "leadRedStrip", facetest::pngOf (strip) } });
+        rig = std::make_unique<FaceRig> (art.source(), 100.0f);
+    }
+
+    // Strip pixels laid along the chain at rest: the strip's length over the chain's,
+    // its rows across the lead's thickness, row 0 below the line (the side the normal
+    // points away from).
+    juce::AffineTransform stripAtRest() const
+    {
+        const float length = spacing * static_cast<float> (points - 1);
+        const float half = 9.282f;
+        return { -length / static_cast<float> (strip.getWidth()), 0.0f, start().x,
+                 0.0f, -2.0f * half / static_cast<float> (strip.getHeight()), start().y + half };
+    }
+
+    juce::Image strip { juce::Image::ARGB, 202, 37, true, juce::SoftwareImageType() };
+    support::FakeArtTable art;
+    std::unique_ptr<FaceRig> rig;
+};
+
+// The lead bent by a turned, shifted battery and displaced springs, against JUCE's own
+// drawing of the strip through each straight run's pose: the eleven points on the
+// battery turn and shift with it, the points of weight 0.5 move by half the springs'
+// mean. Away from the bend, the chain's ends and the cable's edges they agree within two
+// levels.
+TEST (FaceLeads, ABentLeadLiesWhereItsRunsArePosed)
+{
+    BentLead lead;
+    auto& m = lead.rig->model();
+    m.batteryAngle() = 0.05f;
+    m.batteryOffset() = { 2.5f, -1.5f };
+    m.fastPos() = { 3.0f, 2.0f };
+    m.slowPos() = { 3.0f, 2.0f };
+    lead.rig->snapshot();
+
+    const auto& image = m.leadsImage();
+    ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 113, 97));
+    const auto leads = m.rect ("leads");
+    const auto toImage = juce::AffineTransform::translation (-leads.getX(), -leads.getY());
+    const float w = static_cast<float> (lead.strip.getWidth()), h = static_cast<float> (lead.strip.getHeight());
+
+    struct Run
+    {
+        const char* name;
+        juce::AffineTransform pose;
+        float fromPoint, toPoint; // the part of the chain compared, in points
+    };
+    const Run runs[] = {
+        { "on the battery", m.batteryTransform(), 0.5f, 8.5f },
+        { "on the springs", juce::AffineTransform::translation (1.5f, 1.0f), 12.5f, 19.5f },
+    };
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE (run.name);
+        const auto stripToImage = lead.stripAtRest().followedBy (run.pose).followedBy (toImage);
+        juce::Image expected (juce::Image::ARGB, image.getWidth(), image.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (expected);
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImageTransformed (lead.strip, stripToImage, false);
+        }
+
+        const auto back = stripToImage.inverted();
+        auto onTheRun = [&] (int x, int y) {
+            float u = static_cast<float> (x) + 0.5f, v = static_cast<float> (y) + 0.5f;
+            back.transformPoint (u, v);
+            const float along = u / w * static_cast<float> (BentLead::points - 1);
+            return along >= run.fromPoint && along <= run.toPoint && v >= 4.0f && v <= h - 4.0f;
+        };
+
+        int largest = 0, pixels = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (onTheRun (x, y))
+                {
+                    ++pixels;
+                    const auto a = image.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                    for (const int difference : { a.getRed() - b.getRed(), a.getGreen() - b.getGreen(),
+                                                  a.getBlue() - b.getBlue(), a.getAlpha() - b.getAlpha() })
+                        largest = juce::jmax (largest, std::abs (difference));
+                }
+        EXPECT_LE (largest, 2);
+        EXPECT_GT (pixels, 250);
+    }
+}
+
 // ---- one lead by itself, splatted into a buffer of the test's own ----
 
 struct LoneLead
