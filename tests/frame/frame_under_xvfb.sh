@@ -66,29 +66,10 @@ done
 echo "after dragging the dial down: lamp red $after"
 [ "$after" -lt $((lit - 60)) ] || { echo "dragging the dial down did not put the lamp out"; exit 1; }
 
-# Close the window (the button at the right end of JUCE's title bar): the state is saved.
-xdotool mousemove $((X + WIDTH - 20)) $((Y + 14)) click 1
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-done
-wait "$pid" || true
-state=$(sed -n 's/.*<VALUE name="filterState" val="\([^"]*\)".*/\1/p' "$home/.config/Kestrin.settings")
-[ -n "$state" ] || { echo "no saved state"; exit 1; }
-# JUCE's MemoryBlock text form: the byte count, a full stop, then six bits per character,
-# least significant first.
-charge=$(python3 - "$state" <<'PY'
-import re, sys
-size, _, chars = sys.argv[1].partition(".")
-table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
-bits = 0
-for k, ch in enumerate(chars):
-    bits |= table.index(ch) << (6 * k)
-blob = (bits & ((1 << (8 * int(size))) - 1)).to_bytes(int(size), "little")
-match = re.search(rb'<PARAM id="charge" value="([^"]*)"', blob)
-print(match.group(1).decode() if match else "none")
-PY
-)
+# Close the window: the state is saved.
+close_program_window
+charge=$(saved_charge)
+[ "$charge" != none ] || { echo "no saved state"; exit 1; }
 echo "saved Charge: $charge"
 python3 -c "import sys; sys.exit(0 if float('$charge') < 50 else 1)" 2>/dev/null \
     || { echo "the saved Charge did not follow the drag"; exit 1; }

@@ -60,3 +60,35 @@ open_program_window() {
     wait_for_window "$2"
     sleep 1 # let the first paint land
 }
+
+# close_program_window: closes $window with the button at the right end of JUCE's title
+# bar, as a person does, and waits for $pid to end; the program saves its state.
+close_program_window() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + WIDTH - 20)) $((Y + 14)) click 1
+    for _ in $(seq 1 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.2
+    done
+    wait "$pid" || true
+}
+
+# saved_charge: prints the Charge in the state the program saved in $home (or "none").
+saved_charge() {
+    local state
+    state=$(sed -n 's/.*<VALUE name="filterState" val="\([^"]*\)".*/\1/p' "$home/.config/Kestrin.settings" 2>/dev/null || true)
+    [ -n "$state" ] || { echo none; return 0; }
+    # JUCE's MemoryBlock text form: the byte count, a full stop, then six bits per
+    # character, least significant first.
+    python3 - "$state" <<'PY'
+import re, sys
+size, _, chars = sys.argv[1].partition(".")
+table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+bits = 0
+for k, ch in enumerate(chars):
+    bits |= table.index(ch) << (6 * k)
+blob = (bits & ((1 << (8 * int(size))) - 1)).to_bytes(int(size), "little")
+match = re.search(rb'<PARAM id="charge" value="([^"]*)"', blob)
+print(match.group(1).decode() if match else "none")
+PY
+}
