@@ -6,21 +6,22 @@
 // the fast-maths tests hold each function to it. They rely on IEEE behaviour: never
 // build with fast-math.
 //
-// Coefficients are least-squares fits (relative error) made for these ranges.
+// Coefficients are least-squares fits (relative error) made for these ranges. Every
+// function is static: each of the chain's instruction-set builds keeps its own copy.
 
 #include <cstdint>
 #include <cstring>
 
 namespace kestrin::fastmath
 {
-inline float bitsToFloat (uint32_t bits) noexcept
+static inline float bitsToFloat (uint32_t bits) noexcept
 {
     float f;
     std::memcpy (&f, &bits, sizeof f);
     return f;
 }
 
-inline uint32_t floatToBits (float f) noexcept
+static inline uint32_t floatToBits (float f) noexcept
 {
     uint32_t bits;
     std::memcpy (&bits, &f, sizeof bits);
@@ -29,7 +30,7 @@ inline uint32_t floatToBits (float f) noexcept
 
 // 2^x. Arguments are clamped to [-126, 126]; NaN reads as -126. Within 1.25 ulp over
 // the whole range (1.23 at worst).
-inline float exp2 (float x) noexcept
+static inline float exp2 (float x) noexcept
 {
     x = x > -126.0f ? x : -126.0f;
     x = x < 126.0f ? x : 126.0f;
@@ -50,7 +51,7 @@ inline float exp2 (float x) noexcept
 // 10^(0.05 L), 0 at or below -100 dB. Within 2.25 ulp over -24 to 18 dB, the chain's
 // range (2.2 at worst); the rounding of L's conversion to a power of 2 grows with |L|,
 // so from -100 to 100 dB it is within 12.5 ulp (12.1 at worst, near -96 dB).
-inline float dbToGain (float db) noexcept
+static inline float dbToGain (float db) noexcept
 {
     const float g = exp2 (db * 0.16609640474436813f);
     return db > -100.0f ? g : 0.0f;
@@ -58,7 +59,7 @@ inline float dbToGain (float db) noexcept
 
 // The odd polynomial for tanh near 0 (|x| < 0.625), where the exp form would lose
 // relative precision.
-inline float tanhNearZero (float x) noexcept
+static inline float tanhNearZero (float x) noexcept
 {
     const float u = x * x;
     return x + x * u * (-0.3333328521293543f
@@ -69,7 +70,7 @@ inline float tanhNearZero (float x) noexcept
 }
 
 // tanh(x); NaN stays NaN. Within 2.1 ulp for every float (2.04 at worst, near 0.87).
-inline float tanh (float x) noexcept
+static inline float tanh (float x) noexcept
 {
     const float a = x < 0.0f ? -x : x;
     const float nearZero = tanhNearZero (x);
@@ -87,7 +88,7 @@ struct Fraction
     float numerator, denominator;
 };
 
-inline Fraction tanhFraction (float x) noexcept
+static inline Fraction tanhFraction (float x) noexcept
 {
     const float e = exp2 (x * -2.8853900817779268f);
     const bool nearZero = x < 0.625f;

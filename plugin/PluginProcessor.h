@@ -94,7 +94,8 @@ public:
     uint64_t readSeedFromState();
 
     // SplitMix64's output mix; inline, as the hiss runs it for every sample.
-    static constexpr uint64_t mix64 (uint64_t z) noexcept
+    // Always inlined: the chain's builds must not share a copy compiled for one of them.
+    [[gnu::always_inline]] static constexpr uint64_t mix64 (uint64_t z) noexcept
     {
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -114,6 +115,9 @@ public:
     // between them.
     enum class VectorBuild { portable, avx2, avx512 };
     static bool supports (VectorBuild) noexcept;
+    // The instruction set a build's code was compiled for, as its compiler saw it: the
+    // build's own unless its flags were lost.
+    static VectorBuild compiledFor (VectorBuild) noexcept;
 
     // The largest magnitude the processed path takes from an input sample (+36 dBFS).
     static constexpr float sampleBound = 64.0f;

@@ -3,7 +3,8 @@
 // The load of a sample: how hard the signal's envelope pulls on the battery, 0 at
 // -30 dBFS and below, rising linearly to 1 at -6 dBFS. Twice: exactly as the chain is
 // checked against, and a vectorisable approximation that stays within
-// approximateLoadTolerance of it.
+// approximateLoadTolerance of it. Static, as in FastMath.h: one copy per
+// instruction-set build.
 
 #include "FastMath.h"
 
@@ -25,7 +26,7 @@ constexpr float loadKnownOneAbove = 0.502f;
 // samples, whose float state must match bit for bit (one ulp of a droop of 300 samples
 // is 3e-5 of a sample, which a steep signal turns into an output error of that size).
 // NaN reads as 0.
-inline float exactLoad (float env) noexcept
+static inline float exactLoad (float env) noexcept
 {
     if (! (env > loadKnownZeroBelow))
         return 0.0f;
@@ -44,7 +45,7 @@ inline float exactLoad (float env) noexcept
 constexpr float approximateLoadTolerance = 5.0e-7f;
 
 // The load without libm, for loops the compiler vectorises. NaN reads as 0.
-inline float approximateLoad (float env) noexcept
+static inline float approximateLoad (float env) noexcept
 {
     // env = 2^k m with m in [sqrt(1/2), sqrt(2)); ln m = 2 atanh (t), t = (m - 1) / (m + 1),
     // |t| < 0.172, so six terms of the series leave a relative error near 1e-11.
@@ -75,7 +76,7 @@ struct LoadRange
     float low, high;
 };
 
-inline LoadRange exactLoadRange (float approximate) noexcept
+static inline LoadRange exactLoadRange (float approximate) noexcept
 {
     const float low = approximate - approximateLoadTolerance, high = approximate + approximateLoadTolerance;
     return { low > 0.0f ? low : 0.0f, high < 1.0f ? high : 1.0f };
@@ -83,11 +84,11 @@ inline LoadRange exactLoadRange (float approximate) noexcept
 
 // exactLoad out of line, for loops that rarely need it: the call would otherwise crowd
 // their registers.
-[[gnu::noinline, gnu::cold]] inline float exactLoadOutOfLine (float env) noexcept { return exactLoad (env); }
+[[gnu::noinline, gnu::cold]] static inline float exactLoadOutOfLine (float env) noexcept { return exactLoad (env); }
 
 // Whether scale * exactLoad (env) > threshold for a scale >= 0, decided from the
 // approximate load unless the threshold lies within the tolerance's reach.
-inline bool scaledLoadExceeds (float scale, float env, float threshold) noexcept
+static inline bool scaledLoadExceeds (float scale, float env, float threshold) noexcept
 {
     const auto range = exactLoadRange (approximateLoad (env));
     if (! (scale * range.high > threshold))

@@ -381,6 +381,20 @@ INSTANTIATE_TEST_SUITE_P (Chain, VectorBuilds,
                                              VectorBuildCase { "AVX512", KestrinProcessor::VectorBuild::avx512 }),
                           [] (const auto& c) { return std::string (c.param.name); });
 
+// Each build's translation unit is compiled for the instruction set it is named after: a
+// compiler that drops its flags (or a target attribute it does not know) would leave a
+// build that is the portable code under another name, and the test above would compare
+// the portable code with itself. A fact of the compiled code, so checked on any machine.
+TEST (VectorBuilds, EachIsCompiledForItsInstructionSet)
+{
+#if ! defined(__x86_64__)
+    GTEST_SKIP() << "the instruction-set builds exist only on x86-64";
+#endif
+    using Build = KestrinProcessor::VectorBuild;
+    for (const auto build : { Build::portable, Build::avx2, Build::avx512 })
+        EXPECT_EQ (KestrinProcessor::compiledFor (build), build) << static_cast<int> (build);
+}
+
 TEST (VectorBuilds, TheWidestSupportedIsChosen)
 {
     using Build = KestrinProcessor::VectorBuild;
