@@ -11,8 +11,7 @@ endif()
 target_compile_options(Kestrin PRIVATE -fsanitize=fuzzer-no-link)
 target_compile_options(kestrin_juce PRIVATE -fsanitize=fuzzer-no-link)
 add_executable(kestrin_state_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_state_restore.cpp ${KESTRIN_SANITIZER_SOURCES})
-# kt before Kestrin, as for the plug-in's tests.
-target_link_libraries(kestrin_state_fuzzer PRIVATE kt Kestrin KestrinArt)
+target_link_libraries(kestrin_state_fuzzer PRIVATE kestrin_plugin_code)
 target_compile_options(kestrin_state_fuzzer PRIVATE -fsanitize=fuzzer)
 target_link_options(kestrin_state_fuzzer PRIVATE -fsanitize=fuzzer)
 
