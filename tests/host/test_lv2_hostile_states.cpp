@@ -67,7 +67,7 @@ TEST_P (Lv2HostileState, IsHandled)
     LilvState* before = inst.saveState();
     ASSERT_NE (before, nullptr);
     const auto& r = GetParam();
-    LilvState* crafted = lv2test::stateWithBlob (*world, before, hostile::blob (r.text));
+    LilvState* crafted = lv2test::stateWithBlob (*world, before, hostile::blob (r.text.text()));
     ASSERT_NE (crafted, nullptr);
     inst.restoreState (crafted);
 

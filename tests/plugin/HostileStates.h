@@ -5,8 +5,10 @@
 // LV2 host tests can use them without JUCE.
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hostile
@@ -51,6 +53,30 @@ inline std::string manyAttributes (size_t count)
     return "<STATE noiseSeed=\"5\"" + attributes + "><PARAM id=\"charge\" value=\"42.0\"/></STATE>";
 }
 
+// A test case's input text: written out, or for the huge ones (hundreds of kilobytes)
+// made by a generator when the test runs. GoogleTest copies every row of a table several
+// times while it registers the tests, in each of the hundreds of processes that test
+// discovery starts, so a huge text in a row costs every test's start-up.
+class CaseText
+{
+public:
+    CaseText (std::string s) : literal (std::move (s)) {}
+    CaseText (const char* s) : literal (s) {}
+
+    static CaseText generated (std::function<std::string()> make)
+    {
+        CaseText t { std::string() };
+        t.generator = std::move (make);
+        return t;
+    }
+
+    std::string text() const { return generator ? generator() : literal; }
+
+private:
+    std::string literal;
+    std::function<std::string()> generator;
+};
+
 enum class Outcome
 {
     ignored,        // the state before the restore stays, bit for bit
@@ -60,7 +86,7 @@ enum class Outcome
 struct Reproducer
 {
     const char* name; // also the test name
-    std::string text;
+    CaseText text;
     Outcome outcome;
 };
 
@@ -74,7 +100,7 @@ inline const std::vector<Reproducer>& reproducers()
         // instruction and skips it again, for ever.
         { "InstructionThenText", "<STATE noiseSeed=\"5\"><?x?>a<PARAM id=\"charge\" value=\"42.0\"/></STATE>", Outcome::ignored },
         // One recursion per element: a stack overflow.
-        { "NestedThirtyThousandDeep", nested (30000), Outcome::ignored },
+        { "NestedThirtyThousandDeep", CaseText::generated ([] { return nested (30000); }), Outcome::ignored },
         // Small, but deeper than any state.
         { "NestedDeepWithinTheSize", nested (1000), Outcome::ignored },
         // The value tree decodes the attribute with its size prefix: -1 asks for 2^64 bytes.
@@ -89,7 +115,7 @@ inline const std::vector<Reproducer>& reproducers()
         { "SeedGivenTwice", "<STATE noiseSeed=\"1\" noiseSeed=\"2\"><PARAM id=\"charge\" value=\"42.0\"/></STATE>", Outcome::ignored },
         { "ChargeGivenTwice", "<STATE noiseSeed=\"5\"><PARAM id=\"charge\" value=\"10\" value=\"90\"/></STATE>", Outcome::ignored },
         // Quadratic in the attributes: 37 s.
-        { "HundredThousandAttributes", manyAttributes (100000), Outcome::ignored },
+        { "HundredThousandAttributes", CaseText::generated ([] { return manyAttributes (100000); }), Outcome::ignored },
         // NaN was kept, saved again, and set the Standalone's knob spinning.
         { "ChargeNaN", plainState ("5", "nan"), Outcome::restoredAsFull },
         // Read as 0: silence.

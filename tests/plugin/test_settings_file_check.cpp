@@ -95,7 +95,7 @@ TEST_F (SettingsFolder, SetAsideKeepsTheBytesAndNumbersRepeats)
 struct SettingsCase
 {
     const char* name;
-    std::string text;
+    hostile::CaseText text;
     const char* problem;
 };
 
@@ -121,7 +121,8 @@ TEST_P (SettingsText, IsJudgedAsExpected)
     const auto& c = GetParam();
     auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kestrin-settings", ".settings");
     ASSERT_TRUE (file.create()); // replaceWithData deletes the file for no bytes
-    ASSERT_TRUE (c.text.empty() || file.replaceWithData (c.text.data(), c.text.size()));
+    const auto text = c.text.text();
+    ASSERT_TRUE (text.empty() || file.replaceWithData (text.data(), text.size()));
     EXPECT_EQ (sf::problem (file).toStdString(), std::string (c.problem));
     file.deleteFile();
 }
@@ -141,10 +142,10 @@ INSTANTIATE_TEST_SUITE_P (
         SettingsCase { "ByteOrderMarkBeforeHarm", "\xEF\xBB\xBF" + head + "<?x?>a" + tail, "a processing instruction, comment, DOCTYPE or CDATA section" },
         // Harmful states get through the settings check (their text form is sound):
         // the engine's own check refuses them when they are restored.
-        SettingsCase { "HarmfulStateInSoundForm", withValue ("filterState", stateText (hostile::reproducers()[0].text)), "" },
+        SettingsCase { "HarmfulStateInSoundForm", withValue ("filterState", stateText (hostile::reproducers()[0].text.text())), "" },
         SettingsCase { "Empty", "", "empty" },
         SettingsCase { "InstructionThenText", head + "<?x?>a" + tail, "a processing instruction, comment, DOCTYPE or CDATA section" },
-        SettingsCase { "NestedThirtyThousandDeep", head + hostile::nested (30000) + tail, "it is too large" },
+        SettingsCase { "NestedThirtyThousandDeep", hostile::CaseText::generated ([] { return head + hostile::nested (30000) + tail; }), "it is too large" },
         SettingsCase { "NestedDeepWithinTheSize", head + hostile::nested (20) + tail, "nested too deeply" },
         SettingsCase { "CutOffUtf8AtTheEnd", head + tail + "\xE2\x82", "not valid UTF-8 text" },
         SettingsCase { "CharacterReferenceAtTheEnd", head + "<VALUE name=\"x\" val=\"&#x41", "an unknown or malformed reference" },
@@ -154,14 +155,14 @@ INSTANTIATE_TEST_SUITE_P (
         SettingsCase { "OtherRoot", "<SETTINGS/>", "it is not a settings file" },
         SettingsCase { "RootWithAttributes", "<PROPERTIES a=\"1\"/>", "it is not a settings file" },
         SettingsCase { "RootFarIntoTheFile", "<?xml version=\"1.0\"?>" + std::string (2000, ' ') + "<PROPERTIES/>", "it is not a settings file" },
-        SettingsCase { "TooLarge", head + std::string (sf::limits.maxBytes, ' ') + tail, "it is too large" },
+        SettingsCase { "TooLarge", hostile::CaseText::generated ([] { return head + std::string (sf::limits.maxBytes, ' ') + tail; }), "it is too large" },
         // A value that JUCE parses as XML when it saves, or reads back as the audio set-up.
         SettingsCase { "ValueHoldingAnInstruction", withValue ("audioSetup", "&lt;A&gt;&lt;?x?&gt;a&lt;/A&gt;"), "the value \"audioSetup\" holds a processing instruction, comment, DOCTYPE or CDATA section" },
         SettingsCase { "ValueHoldingDeepXml", withValue ("other", " " + hostile::repeat ("&lt;A&gt;", 40)), "the value \"other\" holds nested too deeply" },
         // JUCE decodes the saved state into a block of the size its text gives.
         SettingsCase { "StateSizeMinusOne", withValue ("filterState", "-1.AAAA"), "the saved state cannot be decoded: its size is not a plain number" },
         SettingsCase { "StateSizeHuge", withValue ("filterState", "2147483647.AAAA"), "the saved state cannot be decoded: its size is not a plain number" },
-        SettingsCase { "StateSizeAboveTheLimit", withValue ("filterState", "16393." + std::string ((16393 * 8 + 5) / 6, 'A')), "the saved state cannot be decoded: it is too large" },
+        SettingsCase { "StateSizeAboveTheLimit", hostile::CaseText::generated ([] { return withValue ("filterState", "16393." + std::string ((16393 * 8 + 5) / 6, 'A')); }), "the saved state cannot be decoded: it is too large" },
         SettingsCase { "StateWithoutADot", withValue ("filterState", "12"), "the saved state cannot be decoded: its size is not a plain number" },
         SettingsCase { "StateOutsideTheAlphabet", withValue ("filterState", "3.AB-D"), "the saved state cannot be decoded: it holds characters outside its alphabet" },
         SettingsCase { "StateShorterThanItsSize", withValue ("filterState", "30.AAAA"), "the saved state cannot be decoded: its length does not match its size" }),

@@ -48,7 +48,7 @@ protected:
 TEST_P (ReproducerRestore, IsHandled)
 {
     const auto& r = GetParam();
-    blobs::restore (p, blobs::wrap (r.text));
+    blobs::restore (p, blobs::wrap (r.text.text()));
 
     if (r.outcome == hostile::Outcome::ignored)
     {

@@ -24,7 +24,7 @@ XmlTextFault check (const std::string& text, kestrin::XmlTextLimits l = limits)
 struct TextCase
 {
     const char* name;
-    std::string text;
+    hostile::CaseText text;
     XmlTextFault fault;
 };
 
@@ -37,7 +37,8 @@ class XmlText : public ::testing::TestWithParam<TextCase>
 TEST_P (XmlText, IsJudgedAsExpected)
 {
     const auto& c = GetParam();
-    EXPECT_STREQ (kestrin::describe (check (c.text)), kestrin::describe (c.fault)) << c.text.substr (0, 200);
+    const auto text = c.text.text();
+    EXPECT_STREQ (kestrin::describe (check (text)), kestrin::describe (c.fault)) << text.substr (0, 200);
 }
 
 const std::string decl = hostile::declaration;
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P (
         TextCase { "Empty", "", XmlTextFault::empty },
         TextCase { "OnlyADeclaration", decl, XmlTextFault::malformed },
         TextCase { "OnlySpace", " \n", XmlTextFault::malformed },
-        TextCase { "AtTheSizeLimit", plain + std::string (limits.maxBytes - plain.size(), ' '), XmlTextFault::tooLarge },
+        TextCase { "AtTheSizeLimit", hostile::CaseText::generated ([] { return plain + std::string (limits.maxBytes - plain.size(), ' '); }), XmlTextFault::tooLarge },
         TextCase { "OneLevelTooDeep", hostile::nested (8), XmlTextFault::tooDeep },
         TextCase { "DeclarationAfterSpace", " " + plain, XmlTextFault::instruction },
         TextCase { "InstructionBeforeTheRoot", decl + "<?x?><STATE/>", XmlTextFault::instruction },
@@ -131,7 +132,7 @@ TEST_P (Reproducer, IsRefusedForItsFault)
     for (const auto& r : hostile::reproducers())
         if (std::string (r.name) == GetParam().name)
         {
-            EXPECT_STREQ (kestrin::describe (check (r.text)), kestrin::describe (GetParam().fault));
+            EXPECT_STREQ (kestrin::describe (check (r.text.text())), kestrin::describe (GetParam().fault));
             return;
         }
     FAIL() << "no reproducer named " << GetParam().name;
