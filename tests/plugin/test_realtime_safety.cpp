@@ -2,6 +2,7 @@
 // armed the count, around processBlock calls, so the rest of the program is unaffected.
 
 #include "AllocationCount.h"
+#include "KestrinProcessorProbe.h"
 #include "PluginProcessor.h"
 #include "SignalChainRig.h"
 
@@ -27,7 +28,30 @@ TEST (RealTime, HookSeesAnAllocation)
     EXPECT_GE (allocationCount::total(), 2);
 }
 
-TEST (RealTime, ProcessBlockAllocatesNothing)
+// Through every instruction-set build this machine can run, not only the one chosen at
+// load: each is its own code.
+struct BuildCase
+{
+    const char* name;
+    KestrinProcessor::VectorBuild build;
+};
+
+class RealTimeBuilds : public ::testing::TestWithParam<BuildCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (! KestrinProcessor::supports (GetParam().build))
+            GTEST_SKIP() << "this processor cannot run the " << GetParam().name << " build";
+        KestrinProcessorProbe::vectorBuild() = GetParam().build;
+    }
+    void TearDown() override { KestrinProcessorProbe::vectorBuild() = chosen; }
+
+private:
+    const KestrinProcessor::VectorBuild chosen = KestrinProcessorProbe::vectorBuild();
+};
+
+TEST_P (RealTimeBuilds, ProcessBlockAllocatesNothing)
 {
     const double rates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
     const int blocks[] = { 1, 7, 32, 500, 4096 };
@@ -79,4 +103,10 @@ TEST (RealTime, ProcessBlockAllocatesNothing)
         EXPECT_EQ (allocationCount::total(), 0) << rate << " Hz";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (RealTime, RealTimeBuilds,
+                          ::testing::Values (BuildCase { "Portable", KestrinProcessor::VectorBuild::portable },
+                                             BuildCase { "AVX2", KestrinProcessor::VectorBuild::avx2 },
+                                             BuildCase { "AVX512", KestrinProcessor::VectorBuild::avx512 }),
+                          [] (const auto& c) { return std::string (c.param.name); });
 } // namespace
