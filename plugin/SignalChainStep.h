@@ -8,14 +8,18 @@
 //
 // processBlock walks the block in charge steps of stepLength samples; each step runs the
 // per-sample chain as a few passes over the step's samples: the recursive parts
-// (followers, crackle generator, droop and delay line, DC trackers, loudness filters) stay scalar loops in sample order, while the costly shaping maths
-// (dB conversions, tanh, makeup) runs in loops without dependencies between samples,
-// which the compiler vectorises. The arithmetic is that of the sample-by-sample chain
-// except for the approximations in FastMath.h and SignalLoad.h, products with the
-// knees' reciprocals in place of divisions, the makeup's divisions gathered into one
-// and the order of the sums in the loudness filters; each is within a few ulps, and the
-// tests hold the whole chain to a plain libm model of it. Where cut-out bursts start
-// and what the droop is are exact: both see the load as libm gives it.
+// (followers, crackle generator, droop and delay line, DC trackers, loudness filters)
+// stay scalar loops in sample order, while the costly shaping maths (dB conversions,
+// tanh, makeup) runs in loops without dependencies between samples, which the compiler
+// vectorises. The arithmetic is that of the sample-by-sample chain except for the
+// approximations in FastMath.h and SignalLoad.h, products with the knees' reciprocals in
+// place of divisions, the makeup's divisions gathered into one and the order of the sums
+// in the loudness filters. Each of those is within a few ulps of what it replaces, except
+// the load: its error is absolute (approximateLoadTolerance, 5e-7 of the load), and the
+// sag and the knee turn it into dB, so at low charge an output sample can move by a few
+// tens of ulps (about 1.3e-6 at charge 5, where the exact load leaves 7e-7). The tests
+// hold the whole chain within 1e-5 of a plain libm model of it. Where cut-out bursts
+// start and what the droop is are exact: both see the load as libm gives it.
 //
 // The selects in the shaping passes only vectorise when the compiler may evaluate both
 // sides, so the builds are compiled without trapping maths (nothing here reads the
@@ -370,7 +374,12 @@ template <int NumCh>
             for (int ch = 0; ch < NumCh; ++ch)
             {
                 const float y = shaped[ch][i];
-                dc[ch] += (y - dc[ch]) * dcCoeff;
+                // On silence the tracker's step falls below the smallest normal float
+                // and is flushed, which would freeze it at about 1e-35 / dcCoeff and leave
+                // that as a constant output: where the step vanishes on an exactly
+                // silent sample it settles at 0. Every other sample is as before.
+                const float dcStep = (y - dc[ch]) * dcCoeff;
+                dc[ch] = dcStep == 0.0f && y == 0.0f ? 0.0f : dc[ch] + dcStep;
                 wet[ch] = (hissOf[ch][i] + (y - dc[ch])) * makeupOf[i] * alive;
                 wetOf[ch][i] = wet[ch];
             }

@@ -225,7 +225,9 @@ public:
                 float y = v >= 0 ? positiveKnee * std::tanh (v / positiveKnee) : knee * std::tanh (v / knee);
                 if (gate > 0)
                     y = y > gate ? y - gate : (y < -gate ? y + gate : 0.0f);
-                s.dc += (y - s.dc) * dcCoeff;
+                // The tracker settles at 0 where its step vanishes on silence.
+                const float dcStep = (y - s.dc) * dcCoeff;
+                s.dc = dcStep == 0.0f && y == 0.0f ? 0.0f : s.dc + dcStep;
                 const float h = y - s.dc;
                 const uint64_t z = mix64 (s.key + s.counter * 0x9E3779B97F4A7C15ull);
                 s.counter += 1;

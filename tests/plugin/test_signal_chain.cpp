@@ -82,6 +82,38 @@ TEST (Silence, StaysSilentAtEveryCharge)
     }
 }
 
+// After loud input the DC tracker decays toward 0 on silence; its step underflows long
+// before it gets there, and a frozen tracker would leave a constant output of about 1e-35
+// for ever. A minute of silence: the output must reach exact zeros within seconds and stay.
+TEST (Silence, SettlesToExactZerosAfterLoudInput)
+{
+    constexpr double rate = 48000.0;
+    for (float charge : { 50.0f, 30.0f, 5.0f })
+    {
+        KestrinProcessor p;
+        rig::prepared (p, rate, charge);
+        auto loud = rig::musicLike (rate, 5.0, 3u, 1.0f);
+        rig::runBlocks (p, loud.left, loud.right, { 512 });
+
+        int lastNonZeroSecond = -1;
+        for (int second = 0; second < 60; ++second)
+        {
+            std::vector<float> left (static_cast<size_t> (rate), 0.0f), right = left;
+            rig::runBlocks (p, left, right, { 512 });
+            for (size_t i = 0; i < left.size(); ++i)
+                if (left[i] != 0.0f || right[i] != 0.0f)
+                {
+                    lastNonZeroSecond = second;
+                    break;
+                }
+        }
+        EXPECT_LT (lastNonZeroSecond, 20) << charge << "%: not silent in second " << lastNonZeroSecond << " of silence";
+        KestrinProcessorProbe inside (p);
+        EXPECT_EQ (inside.channel[0].dc, 0.0f) << charge << "%";
+        EXPECT_EQ (inside.channel[1].dc, 0.0f) << charge << "%";
+    }
+}
+
 TEST (Silence, QuietInputBringsNoHiss)
 {
     // -40 dBFS is below the load threshold: the hiss, which scales with the load, is absent.
