@@ -44,6 +44,27 @@ bool hasArt (const ArtSource& source)
 {
     return source.names != nullptr && source.count > 0 && source.getNamedResource != nullptr;
 }
+
+// Calls visit (base, scale, data, size) for each resource of the source whose identifier
+// splits into a base name, a scale and the (lower-case) extension given, and whose
+// look-up gives data; in the table's order.
+template <typename Visit>
+void forEachResource (const ArtSource& source, const char* extension, Visit&& visit)
+{
+    for (int i = 0; i < source.count; ++i)
+    {
+        juce::String base, ext;
+        int scale = 0;
+
+        if (source.names[i] == nullptr || ! splitResourceName (juce::String::fromUTF8 (source.names[i]), base, scale, ext)
+            || ext != extension)
+            continue;
+
+        int size = 0;
+        if (auto* data = source.getNamedResource (source.names[i], size); data != nullptr)
+            visit (base, scale, data, size);
+    }
+}
 } // namespace
 
 ArtStore::ArtStore (const ArtSource& source)
@@ -53,41 +74,15 @@ ArtStore::ArtStore (const ArtSource& source)
 
     // "common" first so that the plug-in's "art" is the newer layer, wherever each stands.
     for (auto* manifestName : { "common", "art" })
-    {
-        for (int i = 0; i < source.count; ++i)
-        {
-            juce::String base, extension;
-            int scale = 0;
-
-            if (source.names[i] == nullptr
-                || ! splitResourceName (juce::String::fromUTF8 (source.names[i]), base, scale, extension)
-                || extension != "json" || base != manifestName)
-                continue;
-
-            int size = 0;
-            auto* data = source.getNamedResource (source.names[i], size);
-
-            if (data != nullptr)
+        forEachResource (source, "json", [&] (const juce::String& base, int, const char* data, int size) {
+            if (base == manifestName)
                 manifest.addLayer (data, size);
-        }
-    }
+        });
 
-    for (int i = 0; i < source.count; ++i)
-    {
-        juce::String base, extension;
-        int scale = 0;
-
-        if (source.names[i] == nullptr
-            || ! splitResourceName (juce::String::fromUTF8 (source.names[i]), base, scale, extension)
-            || extension != "png")
-            continue;
-
-        int size = 0;
-        auto* data = source.getNamedResource (source.names[i], size);
-
-        if (data != nullptr && size > 0)
+    forEachResource (source, "png", [&] (const juce::String& base, int scale, const char* data, int size) {
+        if (size > 0)
             images[base.toStdString()].addResource (scale, data, size);
-    }
+    });
 }
 
 const ArtImage* ArtStore::find (const juce::String& name) const

@@ -2,6 +2,7 @@
 
 #include "kt_Colours.h"
 #include "kt_Skin.h"
+#include "kt_StaticTextAccess.h"
 
 namespace kt
 {
@@ -37,9 +38,7 @@ void Lamp::setState (State newState, const juce::String& word)
         return;
 
     state = newState;
-    setDescription (description);
-    if (auto* handler = getAccessibilityHandler())
-        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+    announceDescription (*this, description);
     repaint();
 }
 
@@ -78,8 +77,6 @@ void Lamp::paint (juce::Graphics& g)
 
 std::unique_ptr<juce::AccessibilityHandler> Lamp::createAccessibilityHandler()
 {
-    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::staticText,
-                                                         juce::AccessibilityActions {},
-                                                         juce::AccessibilityHandler::Interfaces {});
+    return staticTextHandler (*this);
 }
 } // namespace kt

@@ -1,7 +1,9 @@
 #include "kt_Lane.h"
 
 #include "kt_Colours.h"
+#include "kt_FramedBackground.h"
 #include "kt_Skin.h"
+#include "kt_StaticTextAccess.h"
 
 #include <cmath>
 
@@ -54,23 +56,7 @@ void Lane::paint (juce::Graphics& g)
     const auto b = getLocalBounds().toFloat();
     const float w = b.getWidth(), h = b.getHeight();
 
-    const juce::Image* bezel = nullptr;
-    if (skin != nullptr && skin->bezel != nullptr && w > 0.0f && h > 0.0f)
-        if (const auto& image = skin->bezel->forScale (skin->pixelScale (g)); image.isValid())
-            bezel = &image;
-
-    if (bezel != nullptr)
-    {
-        g.drawImage (*bezel, b, juce::RectanglePlacement::stretchToFit);
-    }
-    else if (skin == nullptr || skin->panel == nullptr || skin->panel->maxScale < 1)
-    {
-        g.setColour (colours::background.darker (0.4f));
-        g.fillRoundedRectangle (b, 3.0f);
-        g.setColour (colours::outline);
-        g.drawRoundedRectangle (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 3.0f, 1.0f);
-    }
-    // With panel art and no bezel the lane sits on the panel.
+    drawFramedBackground (g, skin, b, 3.0f);
 
     // The inset comes from the height alone, on all four sides.
     const float i = 0.22f * h;
@@ -100,8 +86,6 @@ void Lane::paint (juce::Graphics& g)
 
 std::unique_ptr<juce::AccessibilityHandler> Lane::createAccessibilityHandler()
 {
-    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::staticText,
-                                                         juce::AccessibilityActions {},
-                                                         juce::AccessibilityHandler::Interfaces {});
+    return staticTextHandler (*this);
 }
 } // namespace kt

@@ -1,7 +1,9 @@
 #include "kt_ValueWindow.h"
 
 #include "kt_Colours.h"
+#include "kt_FramedBackground.h"
 #include "kt_Skin.h"
+#include "kt_StaticTextAccess.h"
 #include "kt_ValueText.h"
 
 namespace kt
@@ -23,9 +25,7 @@ void ValueWindow::setText (const juce::String& newText, const juce::String& desc
         return;
 
     text = newText;
-    setDescription (newDescription);
-    if (auto* handler = getAccessibilityHandler())
-        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+    announceDescription (*this, newDescription);
     repaint();
 }
 
@@ -42,24 +42,7 @@ void ValueWindow::paint (juce::Graphics& g)
     const auto b = getLocalBounds().toFloat();
     const float ps = skin != nullptr ? skin->pixelScale (g) : 1.0f;
 
-    const juce::Image* bezel = nullptr;
-    if (skin != nullptr && skin->bezel != nullptr && skin->bezel->maxScale >= 1 && b.getWidth() > 0.0f && b.getHeight() > 0.0f)
-        if (const auto& image = skin->bezel->forScale (ps); image.isValid())
-            bezel = &image;
-
-    if (bezel != nullptr)
-    {
-        g.drawImage (*bezel, b, juce::RectanglePlacement::stretchToFit);
-    }
-    else if (skin == nullptr || skin->panel == nullptr || skin->panel->maxScale < 1)
-    {
-        g.setColour (colours::background.darker (0.4f));
-        g.fillRoundedRectangle (b, 4.0f);
-        g.setColour (colours::outline);
-        g.drawRoundedRectangle (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (0.0f, b.getWidth() - 1.0f),
-                                juce::jmax (0.0f, b.getHeight() - 1.0f), 4.0f, 1.0f);
-    }
-    // With panel art and no bezel the panel shows through.
+    drawFramedBackground (g, skin, b, 4.0f);
 
     if (text.isEmpty())
         return;
@@ -76,8 +59,6 @@ void ValueWindow::paint (juce::Graphics& g)
 
 std::unique_ptr<juce::AccessibilityHandler> ValueWindow::createAccessibilityHandler()
 {
-    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::staticText,
-                                                         juce::AccessibilityActions {},
-                                                         juce::AccessibilityHandler::Interfaces {});
+    return staticTextHandler (*this);
 }
 } // namespace kt
