@@ -104,7 +104,7 @@ void KestrinEditor::composeBag (float artScale)
     // 1. The empty bag with the liquid at its level.
     if (composedFor != &img || ! (composedDrop == drop) || ! bagBase.isValid())
     {
-        face::composite (bagBase, img.getWidth(), img.getHeight());
+        face::clearedScratch (bagBase, img.getWidth(), img.getHeight());
         juce::Graphics g (bagBase);
         g.drawImageAt (img, 0, 0);
 
@@ -213,14 +213,14 @@ void KestrinEditor::paintBag (juce::Graphics& g, float pixelScale)
         || bagRendered.getWidth() != w2 / 2 || bagRendered.getHeight() != h2 / 2)
     {
         // Posed once at twice the output resolution, bilinear ...
-        face::warp (bagComposed, face::composite (bagSupersample, w2, h2),
+        face::warp (bagComposed, face::clearedScratch (bagSupersample, w2, h2),
                     stretchedOnto (bagComposed, bag)
                         .followedBy (pose)
                         .translated (-area.getX(), -area.getY())
                         .scaled (2.0f * pixelScale));
 
         // ... then each 2 x 2 block averaged into one pixel.
-        face::halve (bagSupersample, face::composite (bagRendered, w2 / 2, h2 / 2));
+        face::halve (bagSupersample, face::clearedScratch (bagRendered, w2 / 2, h2 / 2));
 
         bagRenderedTransform = pose;
         bagRenderedScale = pixelScale;

@@ -99,18 +99,6 @@ void KestrinEditor::updateMask (const juce::Image& noise, juce::Image& mask, flo
     }
 }
 
-juce::Image& face::composite (juce::Image& image, int w, int h)
-{
-    // JUCE has no empty images: a null image stands for one.
-    if (w <= 0 || h <= 0)
-        image = {};
-    else if (image.isValid() && image.getWidth() == w && image.getHeight() == h)
-        image.clear (image.getBounds());
-    else
-        image = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-    return image;
-}
-
 void KestrinEditor::paintBattery (juce::Graphics& g, float pixelScale)
 {
     static const char* const names[] = { "batteryFull", "batteryHalf", "batteryFlat" };
@@ -137,7 +125,7 @@ void KestrinEditor::paintBattery (juce::Graphics& g, float pixelScale)
     if (! previous.isValid() || ! current.isValid() || ! maskImage.isValid())
         return;
 
-    auto& scratch = face::composite (batteryScratch, previous.getWidth(), previous.getHeight());
+    auto& scratch = face::clearedScratch (batteryScratch, previous.getWidth(), previous.getHeight());
     const float w = static_cast<float> (scratch.getWidth());
     const float h = static_cast<float> (scratch.getHeight());
     {

@@ -1,30 +1,10 @@
 // Design pixels (the manifest's 560 x 420 space) to component pixels: layout lookups,
 // plain art layers, repaint requests and the battery's pose.
+#include "FacePixels.h"
 #include "PluginEditor.h"
 
 #include <cmath>
 #include <cstdint>
-
-namespace
-{
-constexpr int64_t intMin = INT_MIN, intMax = INT_MAX;
-
-// Whole pixels outward, saturated at the int range (a NaN edge reaches the far end, as
-// JUCE's own integer container does).
-int64_t floorEdge (float v)
-{
-    if (! (v > -2147483648.0f))
-        return intMin;
-    return v < 2147483648.0f ? static_cast<int64_t> (std::floor (v)) : intMax;
-}
-
-int64_t ceilEdge (float v)
-{
-    if (! (v < 2147483648.0f))
-        return intMax;
-    return v > -2147483648.0f ? static_cast<int64_t> (std::ceil (v)) : intMin;
-}
-} // namespace
 
 juce::Rectangle<float> KestrinEditor::rect (const juce::String& name) const
 {
@@ -71,10 +51,10 @@ void KestrinEditor::repaintDesign (juce::Rectangle<float> r)
     const auto f = r.transformedBy (designToScreen());
 
     // 64-bit on the way, so that no saturated edge overflows when grown by the margin.
-    const int64_t left = floorEdge (f.getX()) - 2;
-    const int64_t top = floorEdge (f.getY()) - 2;
-    const int64_t right = left + juce::jmax<int64_t> (0, ceilEdge (f.getRight()) - (left + 2) + 4);
-    const int64_t bottom = top + juce::jmax<int64_t> (0, ceilEdge (f.getBottom()) - (top + 2) + 4);
+    const int64_t left = face::floorEdge (f.getX()) - 2;
+    const int64_t top = face::floorEdge (f.getY()) - 2;
+    const int64_t right = left + juce::jmax<int64_t> (0, face::ceilEdge (f.getRight()) - (left + 2) + 4);
+    const int64_t bottom = top + juce::jmax<int64_t> (0, face::ceilEdge (f.getBottom()) - (top + 2) + 4);
 
     const auto d = getDesignArea();
     const int64_t x = juce::jmax<int64_t> (left, d.getX());

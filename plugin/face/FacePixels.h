@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 // Byte-level helpers of the procedural layers, which read and write JUCE's premultiplied
 // ARGB pixels directly.
@@ -38,24 +39,30 @@ inline void loadPixel (const juce::Image::BitmapData& d, int x, int y, juce::uin
     }
 }
 
+// A pixel edge rounded down (floorEdge) or up (ceilEdge) to a whole pixel, saturated at
+// the int range: a NaN edge reaches the far end, as JUCE's own integer container does.
+// 64-bit, so that callers can grow a saturated edge without overflow.
+inline int64_t floorEdge (float v) noexcept
+{
+    if (! (v > -2147483648.0f))
+        return INT_MIN;
+    return v < 2147483648.0f ? static_cast<int64_t> (std::floor (v)) : INT_MAX;
+}
+
+inline int64_t ceilEdge (float v) noexcept
+{
+    if (! (v < 2147483648.0f))
+        return INT_MAX;
+    return v > -2147483648.0f ? static_cast<int64_t> (std::ceil (v)) : INT_MIN;
+}
+
 // Whole pixels covering r: left and top rounded down, right and bottom up, each edge
-// saturated at the int range (a NaN edge reaches the far end).
+// saturated at the int range.
 inline juce::Rectangle<int> coveringPixels (juce::Rectangle<float> r) noexcept
 {
-    auto down = [] (float v) -> long long {
-        if (! (v > -2147483648.0f))
-            return INT_MIN;
-        return v < 2147483648.0f ? static_cast<long long> (std::floor (v)) : INT_MAX;
-    };
-    auto up = [] (float v) -> long long {
-        if (! (v < 2147483648.0f))
-            return INT_MAX;
-        return v > -2147483648.0f ? static_cast<long long> (std::ceil (v)) : INT_MIN;
-    };
-
-    const long long left = down (r.getX()), top = down (r.getY());
-    const long long right = juce::jmax (left, up (r.getRight())), bottom = juce::jmax (top, up (r.getBottom()));
-    const long long w = juce::jmin<long long> (INT_MAX, right - left), h = juce::jmin<long long> (INT_MAX, bottom - top);
+    const int64_t left = floorEdge (r.getX()), top = floorEdge (r.getY());
+    const int64_t right = juce::jmax (left, ceilEdge (r.getRight())), bottom = juce::jmax (top, ceilEdge (r.getBottom()));
+    const int64_t w = juce::jmin<int64_t> (INT_MAX, right - left), h = juce::jmin<int64_t> (INT_MAX, bottom - top);
     return { static_cast<int> (left), static_cast<int> (top), static_cast<int> (w), static_cast<int> (h) };
 }
 

@@ -8,6 +8,18 @@
 #include <cstdint>
 #include <utility>
 
+juce::Image& face::clearedScratch (juce::Image& image, int w, int h)
+{
+    // JUCE has no empty images: a null image stands for one.
+    if (w <= 0 || h <= 0)
+        image = {};
+    else if (image.isValid() && image.getWidth() == w && image.getHeight() == h)
+        image.clear (image.getBounds());
+    else
+        image = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    return image;
+}
+
 void face::halve (const juce::Image& from, juce::Image& to)
 {
     if (from.getFormat() != juce::Image::ARGB || to.getFormat() != juce::Image::ARGB)

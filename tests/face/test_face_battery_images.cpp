@@ -129,7 +129,7 @@ TEST (BatteryMask, ReadsNoPixelBeyondTheNoise)
 TEST (ScratchImage, ReusedAtItsSizeAndClearedReplacedOtherwise)
 {
     juce::Image image;
-    auto& first = face::composite (image, 12, 7);
+    auto& first = face::clearedScratch (image, 12, 7);
     EXPECT_EQ (&first, &image);
     ASSERT_TRUE (image.isValid());
     EXPECT_EQ (image.getFormat(), juce::Image::ARGB);
@@ -137,16 +137,16 @@ TEST (ScratchImage, ReusedAtItsSizeAndClearedReplacedOtherwise)
 
     image.setPixelAt (3, 3, juce::Colours::red);
     const auto* pixels = image.getPixelData();
-    face::composite (image, 12, 7);
+    face::clearedScratch (image, 12, 7);
     EXPECT_EQ (image.getPixelData(), pixels) << "the same image";
     EXPECT_EQ (image.getPixelAt (3, 3).getARGB(), 0u) << "fully transparent again";
 
-    face::composite (image, 20, 7);
+    face::clearedScratch (image, 20, 7);
     EXPECT_NE (image.getPixelData(), pixels);
     EXPECT_EQ (image.getWidth(), 20);
     EXPECT_EQ (image.getPixelAt (19, 6).getARGB(), 0u);
 
-    face::composite (image, 0, 7);
+    face::clearedScratch (image, 0, 7);
     EXPECT_FALSE (image.isValid());
 }
 } // namespace
