@@ -348,7 +348,7 @@ template <int NumCh>
         const auto& shelf = p.refFilter[0].shelf;
         const auto& highPass = p.refFilter[0].highPass;
         KestrinProcessor::KFilter* const filters[4] = { &p.refFilter[0], &p.refFilter[1], &p.wetFilter[0], &p.wetFilter[1] };
-        Lanes s1a, s2a, s1b, s2b;
+        Lanes s1a {}, s2a {}, s1b {}, s2b {}; // every lane is set below
         for (int l = 0; l < 4; ++l)
         {
             s1a[l] = filters[l]->shelf.s1;
