@@ -6,7 +6,7 @@
 
 bool KestrinProcessor::SignalChain::stepAvx512 (KestrinProcessor& p, float* const* channels, int numCh, int start, int length) noexcept
 {
-    return stepChannels (p, channels, numCh, start, length);
+    return stepChannels<VectorBuild::avx512> (p, channels, numCh, start, length);
 }
 
 KestrinProcessor::VectorBuild KestrinProcessor::SignalChain::avx512Target() noexcept

@@ -22,8 +22,11 @@ struct KestrinProcessor::SignalChain
     static VectorBuild avx2Target() noexcept;
     static VectorBuild avx512Target() noexcept;
 
-    // SignalChainStep.h: the step's body, and its choice of channel count.
-    template <int NumCh>
+    // SignalChainStep.h: the step's body, and its choice of channel count. Templates on
+    // the build, so that whatever a compiler keeps out of line (a lambda, a body it did
+    // not inline) has a name of that build's own and cannot stand in for another's.
+    template <VectorBuild Build, int NumCh>
     [[gnu::always_inline]] static inline bool stepBody (KestrinProcessor& p, float* const* channels, int start, int length) noexcept;
+    template <VectorBuild Build>
     [[gnu::always_inline]] static inline bool stepChannels (KestrinProcessor& p, float* const* channels, int numCh, int start, int length) noexcept;
 };

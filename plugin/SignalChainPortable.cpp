@@ -5,7 +5,7 @@
 
 bool KestrinProcessor::SignalChain::stepPortable (KestrinProcessor& p, float* const* channels, int numCh, int start, int length) noexcept
 {
-    return stepChannels (p, channels, numCh, start, length);
+    return stepChannels<VectorBuild::portable> (p, channels, numCh, start, length);
 }
 
 KestrinProcessor::VectorBuild KestrinProcessor::SignalChain::portableTarget() noexcept

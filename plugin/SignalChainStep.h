@@ -2,9 +2,10 @@
 
 // The battery-sag chain's step, included only by the instruction-set builds
 // (SignalChainPortable.cpp, SignalChainAvx2.cpp, SignalChainAvx512.cpp), each compiled
-// with its own flags. Everything here is either a member of the processor's nested
-// SignalChain, always inlined into that build's entry point, or has internal linkage:
-// no copy compiled for one instruction set can stand in for another build's at link time.
+// with its own flags. Everything here is either a member template of the processor's
+// nested SignalChain on the build, always inlined into that build's entry point, or has
+// internal linkage: no copy compiled for one instruction set can stand in for another
+// build's at link time (tests/chain checks the objects).
 //
 // processBlock walks the block in charge steps of stepLength samples; each step runs the
 // per-sample chain as a few passes over the step's samples: the recursive parts
@@ -74,7 +75,7 @@ inline float boundedSample (float x) noexcept
 }
 } // namespace
 
-template <int NumCh>
+template <KestrinProcessor::VectorBuild Build, int NumCh>
 [[gnu::always_inline]] inline bool KestrinProcessor::SignalChain::stepBody (KestrinProcessor& p, float* const* channels, int start, int length) noexcept
 {
     // Scratch for one step, on the stack: nothing is allocated.
@@ -448,13 +449,14 @@ template <int NumCh>
     return burst;
 }
 
+template <KestrinProcessor::VectorBuild Build>
 [[gnu::always_inline]] inline bool KestrinProcessor::SignalChain::stepChannels (KestrinProcessor& p, float* const* channels, int numCh, int start, int length) noexcept
 {
     switch (numCh)
     {
-        case 1: return stepBody<1> (p, channels, start, length);
-        case 2: return stepBody<2> (p, channels, start, length);
-        default: return stepBody<0> (p, channels, start, length);
+        case 1: return stepBody<Build, 1> (p, channels, start, length);
+        case 2: return stepBody<Build, 2> (p, channels, start, length);
+        default: return stepBody<Build, 0> (p, channels, start, length);
     }
 }
 
