@@ -375,12 +375,7 @@ template <KestrinProcessor::VectorBuild Build, int NumCh>
             for (int ch = 0; ch < NumCh; ++ch)
             {
                 const float y = shaped[ch][i];
-                // On silence the tracker's step falls below the smallest normal float
-                // and is flushed, which would freeze it at about 1e-35 / dcCoeff and leave
-                // that as a constant output: where the step vanishes on an exactly
-                // silent sample it settles at 0. Every other sample is as before.
-                const float dcStep = (y - dc[ch]) * dcCoeff;
-                dc[ch] = dcStep == 0.0f && y == 0.0f ? 0.0f : dc[ch] + dcStep;
+                dc[ch] += (y - dc[ch]) * dcCoeff;
                 wet[ch] = (hissOf[ch][i] + (y - dc[ch])) * makeupOf[i] * alive;
                 wetOf[ch][i] = wet[ch];
             }
@@ -414,8 +409,15 @@ template <KestrinProcessor::VectorBuild Build, int NumCh>
             outputGain += (gainTarget - outputGain) * gainCoeff;
         }
 
+        // On silence the tracker's update falls below the smallest normal float and is
+        // flushed, which would freeze it at about 1e-35 / dcCoeff and leave that as a
+        // constant output for ever. A step that ends on an exactly silent sample whose
+        // update vanished sets the tracker to 0, so silence comes out as exact zeros from
+        // the next step on. Checked once a step, not per sample, where it would cost the
+        // loop a compare and select; it only ever drops a tracker smaller than the
+        // smallest normal float over dcCoeff (about 2e-35 at 48 kHz).
         for (int ch = 0; ch < NumCh; ++ch)
-            p.channel[ch].dc = dc[ch];
+            p.channel[ch].dc = length > 0 && shaped[ch][length - 1] == 0.0f && dc[ch] * dcCoeff == 0.0f ? 0.0f : dc[ch];
         p.refSum = sums[0] + sums[1];
         p.wetSum = sums[2] + sums[3];
         p.windowCount = windowCount;
