@@ -9,7 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -268,8 +271,49 @@ BENCHMARK (leadsRender)->Apply (sizeArgs)->Unit (benchmark::kMillisecond);
 BENCHMARK (tubeWarp)->Apply (sizeArgs)->Unit (benchmark::kMillisecond);
 BENCHMARK (restAndMemory)->Apply (sizeArgs)->Unit (benchmark::kMillisecond)->Iterations (3);
 
+namespace
+{
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
+}
+
+// The paints of `frames` moving frames, the ticks between them untimed; kept out of line
+// so that a profiler can count exactly these.
+[[gnu::noinline]] double paintFrames (Face& f, int frames)
+{
+    double paint = 0.0;
+    for (int i = 0; i < frames; ++i)
+    {
+        f.tick();
+        const double start = threadSeconds();
+        f.screen->paintAsked();
+        paint += threadSeconds() - start;
+    }
+    return paint;
+}
+
+// --frames N SCENARIO SIZE: one face warmed up, then N frames; prints the mean paint in
+// microseconds. For paired runs of two builds, taking turns from a script.
+int framesOnly (int frames, const char* scenario, int size)
+{
+    Face f (scenarioNamed (scenario), sizes[juce::jlimit (0, 2, size)]);
+    const double seconds = paintFrames (f, frames);
+    std::printf ("%.3f\n", 1e6 * seconds / juce::jmax (1, frames));
+    return 0;
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp (argv[1], "--frames") == 0)
+    {
+        juce::ScopedJuceInitialiser_GUI gui;
+        return framesOnly (std::atoi (argv[2]), argv[3], std::atoi (argv[4]));
+    }
+
     // --quick: a short warm-up and a short minimum time, for a look rather than figures.
     std::vector<char*> args;
     bool quick = false;

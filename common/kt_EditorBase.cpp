@@ -168,18 +168,26 @@ void EditorBase::setScaleFactor (float newScale)
 
 void EditorBase::paint (juce::Graphics& g)
 {
-    g.fillAll (colours::background);
-
     if (hasPanelArt())
     {
         const float ps = skin.pixelScale (g);
+        const auto d = getDesignArea().toFloat();
+        const bool area = d.getWidth() > 0.0f && d.getHeight() > 0.0f;
+        const auto& panel = skin.panel->forScale (ps);
+        {
+            // An opaque panel hides what lies under its inside: the background is filled
+            // only around it (2 px into it, where a scaled panel's edge can be partial).
+            juce::Graphics::ScopedSaveState saved (g);
+            if (area && panel.isValid() && panel.getFormat() == juce::Image::RGB && ! hasBackdrop())
+                g.excludeClipRegion (getDesignArea().reduced (2));
+            g.fillAll (colours::background);
+        }
         paintBackdrop (g);
 
-        const auto d = getDesignArea().toFloat();
-        if (d.getWidth() > 0.0f && d.getHeight() > 0.0f)
+        if (area)
         {
-            if (const auto& image = skin.panel->forScale (ps); image.isValid())
-                g.drawImage (image, d, juce::RectanglePlacement::stretchToFit);
+            if (panel.isValid())
+                g.drawImage (panel, d, juce::RectanglePlacement::stretchToFit);
 
             if (skin.lettering != nullptr && skin.lettering->maxScale >= 1)
                 if (const auto& image = skin.lettering->forScale (ps); image.isValid())
@@ -187,6 +195,8 @@ void EditorBase::paint (juce::Graphics& g)
         }
         return;
     }
+
+    g.fillAll (colours::background);
 
     const float u = getUiScale();
     const auto a = getDesignArea();
@@ -204,6 +214,11 @@ void EditorBase::paint (juce::Graphics& g)
     g.setColour (colours::outline);
     g.drawHorizontalLine (a.getY() + title.getHeight(), static_cast<float> (version.getX()),
                           static_cast<float> (version.getRight()));
+}
+
+bool EditorBase::hasBackdrop() const
+{
+    return skin.store != nullptr && skin.store->find ("backdrop") != nullptr;
 }
 
 void EditorBase::paintBackdrop (juce::Graphics& g)

@@ -85,6 +85,7 @@ public:
     void logoClicked();
 
     bool hasPanelArt() const;
+    bool hasBackdrop() const;
 
     std::unique_ptr<AboutPanel> about;
     juce::SharedResourcePointer<ArtStoreCache> cache;

@@ -213,7 +213,7 @@ void KestrinEditor::paintBag (juce::Graphics& g, float pixelScale)
         || bagRendered.getWidth() != w2 / 2 || bagRendered.getHeight() != h2 / 2)
     {
         // Posed once at twice the output resolution, bilinear ...
-        face::warp (bagComposed, face::clearedScratch (bagSupersample, w2, h2),
+        const auto written = face::warp (bagComposed, face::clearedScratch (bagSupersample, w2, h2),
                     stretchedOnto (bagComposed, bag)
                         .followedBy (pose)
                         .translated (-area.getX(), -area.getY())
@@ -221,12 +221,21 @@ void KestrinEditor::paintBag (juce::Graphics& g, float pixelScale)
 
         // ... then each 2 x 2 block averaged into one pixel.
         face::halve (bagSupersample, face::clearedScratch (bagRendered, w2 / 2, h2 / 2));
+        // The rendered pixels that can be other than transparent.
+        bagRenderedContent = written.isEmpty() ? juce::Rectangle<int>()
+                                               : juce::Rectangle<int>::leftTopRightBottom (
+                                                     written.getX() / 2, written.getY() / 2, (written.getRight() + 1) / 2,
+                                                     (written.getBottom() + 1) / 2);
 
         bagRenderedTransform = pose;
         bagRenderedScale = pixelScale;
         bagFresh = false;
     }
 
+    juce::Graphics::ScopedSaveState saved (g);
+    const auto content = bagRenderedContent.toFloat() / pixelScale;
+    if (! clipToDesign (g, content.translated (area.getX(), area.getY())))
+        return;
     g.drawImageTransformed (bagRendered,
                             juce::AffineTransform::scale (1.0f / pixelScale)
                                 .translated (area.getX(), area.getY())

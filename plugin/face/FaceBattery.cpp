@@ -136,6 +136,9 @@ void KestrinEditor::paintBattery (juce::Graphics& g, float pixelScale)
         s.drawImageAt (current, 0, 0);
     }
 
+    juce::Graphics::ScopedSaveState saved (g);
+    if (! clipToDesign (g, r.transformedBy (pose)))
+        return;
     g.drawImageTransformed (scratch,
                             juce::AffineTransform::scale (r.getWidth() / w, r.getHeight() / h)
                                 .translated (r.getX(), r.getY())

@@ -3,6 +3,8 @@
 #include "FacePixels.h"
 #include "PluginEditor.h"
 
+#include "FacePixels.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -38,6 +40,9 @@ void KestrinEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce
     const float det = t.mat00 * t.mat11 - t.mat01 * t.mat10;
     const float ps = skin.pixelScale (g) * std::sqrt (std::abs (det));
 
+    if (! clipToDesign (g, r.transformedBy (t)))
+        return;
+
     g.addTransform (t.followedBy (designToScreen()));
     g.setOpacity (juce::jmin (alpha, 1.0f));
     art->draw (g, r, ps, juce::RectanglePlacement::stretchToFit);
@@ -67,6 +72,14 @@ void KestrinEditor::repaintDesign (juce::Rectangle<float> r)
         return;
 
     repaint (juce::Rectangle<int> (static_cast<int> (x), static_cast<int> (y), static_cast<int> (w), static_cast<int> (h)));
+}
+
+bool KestrinEditor::clipToDesign (juce::Graphics& g, juce::Rectangle<float> r) const
+{
+    const auto f = r.transformedBy (designToScreen());
+    // Limited to the editor first, so that the margin cannot overflow a saturated edge.
+    const auto c = face::coveringPixels (f).getIntersection (getLocalBounds().expanded (4));
+    return ! c.isEmpty() && g.reduceClipRegion (c.expanded (2));
 }
 
 juce::AffineTransform KestrinEditor::batteryTransform() const

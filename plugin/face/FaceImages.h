@@ -16,6 +16,7 @@ void halve (const juce::Image& from, juce::Image& to);
 // Draws `from` into the cleared `to` (both software ARGB) through `t`, which maps pixels
 // of `from` to pixels of `to`: each pixel of `to` takes the bilinear mix of the four
 // pixels of `from` around its centre mapped back, pixels outside `from` adding nothing,
-// so the picture's edges fade out over a pixel. A singular `t` draws nothing.
-void warp (const juce::Image& from, juce::Image& to, const juce::AffineTransform& t);
+// so the picture's edges fade out over a pixel. A singular `t` draws nothing. Returns the
+// box of the pixels written; all others are left as they were.
+juce::Rectangle<int> warp (const juce::Image& from, juce::Image& to, const juce::AffineTransform& t);
 } // namespace face

@@ -296,6 +296,10 @@ void KestrinEditor::paintLeads (juce::Graphics& g, float pixelScale)
         leadsKey = { fastPos, slowPos, ps, batteryOffset, batteryAngle };
     }
 
+    juce::Graphics::ScopedSaveState saved (g);
+    // Only the box the last render wrote holds anything.
+    if (! clipToDesign (g, (leadsLastBox.toFloat() / ps).translated (area.getX(), area.getY())))
+        return;
     g.drawImageTransformed (leadsImage,
                             juce::AffineTransform::scale (1.0f / ps)
                                 .translated (area.getX(), area.getY())

@@ -73,6 +73,10 @@ void KestrinEditor::paintPointer (juce::Graphics& g) const
     const auto t = juce::AffineTransform::rotation (angle).translated (pivot);
 
     juce::Graphics::ScopedSaveState saved (g);
+    // The pointer at any angle, with its shadow and outline.
+    const float reach = length + width + 2.0f;
+    if (! clipToDesign (g, { pivot.x - reach, pivot.y - reach, 2.0f * reach, 2.0f * reach }))
+        return;
     g.addTransform (designToScreen());
 
     // The shadow falls right and down whatever the angle.

@@ -109,10 +109,10 @@ inline juce::uint32 mix (juce::uint32 a, juce::uint32 b, juce::uint32 f) noexcep
 }
 } // namespace
 
-void face::warp (const juce::Image& from, juce::Image& to, const juce::AffineTransform& t)
+juce::Rectangle<int> face::warp (const juce::Image& from, juce::Image& to, const juce::AffineTransform& t)
 {
     if (from.getFormat() != juce::Image::ARGB || to.getFormat() != juce::Image::ARGB || t.isSingularity())
-        return;
+        return {};
 
     const auto back = t.inverted();
     const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
@@ -127,6 +127,7 @@ void face::warp (const juce::Image& from, juce::Image& to, const juce::AffineTra
         return *reinterpret_cast<const juce::uint32*> (in.getPixelPointer (x, y));
     };
 
+    int top = out.height, bottom = 0, left = out.width, right = 0;
     constexpr float one = 65536.0f; // positions in 16.16 fixed point
     const auto du = static_cast<int64_t> (std::llround (back.mat00 * one));
     const auto dv = static_cast<int64_t> (std::llround (back.mat10 * one));
@@ -144,6 +145,10 @@ void face::warp (const juce::Image& from, juce::Image& to, const juce::AffineTra
         narrow (v0, back.mat10, -1.0f, fh, out.width, lo, hi);
         if (lo >= hi)
             continue;
+        top = juce::jmin (top, y);
+        bottom = y + 1;
+        left = juce::jmin (left, lo);
+        right = juce::jmax (right, hi);
 
         // Where all four taps lie inside, with half a source pixel to spare for the
         // fixed-point steps: no bounds checks there.
@@ -191,4 +196,5 @@ void face::warp (const juce::Image& from, juce::Image& to, const juce::AffineTra
         lo = ihi;
         edge (hi);
     }
+    return top < bottom ? juce::Rectangle<int> (left, top, right - left, bottom - top) : juce::Rectangle<int>();
 }

@@ -22,9 +22,6 @@ void KestrinEditor::paintScreen (juce::Graphics& g) const
     const auto map = face::ScreenMap::fromCorners (point ("screenTL"), point ("screenTR"), point ("screenBR"),
                                                    point ("screenBL"));
 
-    juce::Graphics::ScopedSaveState saved (g);
-    g.addTransform (designToScreen());
-
     // Just inside the glass's edges.
     juce::Path clip;
     clip.startNewSubPath (map.map (0.004f, 0.01f));
@@ -32,7 +29,19 @@ void KestrinEditor::paintScreen (juce::Graphics& g) const
     clip.lineTo (map.map (0.996f, 0.99f));
     clip.lineTo (map.map (0.004f, 0.99f));
     clip.closeSubPath();
-    g.reduceClipRegion (clip, juce::AffineTransform());
+
+    // Each stroke is clipped to its own bounds before the glass: JUCE builds the edge
+    // tables of a fill and of a path clip over the whole clip's bounds, which for the
+    // glass would be the whole screen for every one of the 60 strokes.
+    const auto toScreen = designToScreen();
+    auto drawClipped = [&] (juce::Rectangle<float> bounds, auto&& draw) {
+        juce::Graphics::ScopedSaveState saved (g);
+        if (! clipToDesign (g, bounds))
+            return;
+        g.addTransform (toScreen);
+        g.reduceClipRegion (clip, juce::AffineTransform());
+        draw();
+    };
 
     const int headColumn = static_cast<int> (traceHead);
     auto drawn = [&] (int i) { return traceWritten[static_cast<size_t> (i)] && ! face::inTraceGap (i, headColumn); };
@@ -82,8 +91,10 @@ void KestrinEditor::paintScreen (juce::Graphics& g) const
                 continue;
 
             const float a = face::traceBrightness (screenPower, ages / static_cast<float> (count));
-            g.setColour (pass.colour.withAlpha (pass.alpha * a));
-            g.strokePath (line, stroke, juce::AffineTransform());
+            drawClipped (line.getBounds().expanded (0.5f * pass.width + 1.0f), [&] {
+                g.setColour (pass.colour.withAlpha (pass.alpha * a));
+                g.strokePath (line, stroke, juce::AffineTransform());
+            });
         }
     }
 
@@ -92,9 +103,11 @@ void KestrinEditor::paintScreen (juce::Graphics& g) const
     if (traceWritten[static_cast<size_t> (head)])
     {
         const auto p = at (head);
-        g.setColour (phosphor.withAlpha (0.35f * screenPower));
-        g.fillEllipse (p.x - 3.0f, p.y - 3.0f, 6.0f, 6.0f);
-        g.setColour (juce::Colours::white.withAlpha (0.9f * screenPower));
-        g.fillEllipse (p.x - 1.1f, p.y - 1.1f, 2.2f, 2.2f);
+        drawClipped ({ p.x - 3.0f, p.y - 3.0f, 6.0f, 6.0f }, [&] {
+            g.setColour (phosphor.withAlpha (0.35f * screenPower));
+            g.fillEllipse (p.x - 3.0f, p.y - 3.0f, 6.0f, 6.0f);
+            g.setColour (juce::Colours::white.withAlpha (0.9f * screenPower));
+            g.fillEllipse (p.x - 1.1f, p.y - 1.1f, 2.2f, 2.2f);
+        });
     }
 }

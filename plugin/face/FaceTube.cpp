@@ -7,10 +7,29 @@
 
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace
 {
 constexpr float cacheMargin = 16.0f;
+
+// The four bytes of a pixel as floats, in memory order.
+inline __m128 bytesOf (const juce::uint8* p) noexcept
+{
+    juce::uint32 v;
+    std::memcpy (&v, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps (_mm_unpacklo_epi16 (_mm_unpacklo_epi8 (_mm_cvtsi32_si128 (static_cast<int> (v)), zero), zero));
+}
+
+// Each float + 0.5 truncated and limited to 0..255, stored as four bytes.
+inline void storeBytes (juce::uint8* p, __m128 sum) noexcept
+{
+    const __m128i i = _mm_cvttps_epi32 (_mm_add_ps (sum, _mm_set1_ps (0.5f)));
+    const __m128i b = _mm_packus_epi16 (_mm_packs_epi32 (i, i), _mm_setzero_si128());
+    const auto v = static_cast<juce::uint32> (_mm_cvtsi128_si32 (b));
+    std::memcpy (p, &v, 4);
+}
 } // namespace
 
 juce::Point<float> KestrinEditor::tubeTopOffset() const
@@ -91,6 +110,7 @@ void KestrinEditor::paintTube (juce::Graphics& g, float pixelScale)
         juce::Image::BitmapData out (tubeCache, juce::Image::BitmapData::writeOnly);
         const auto rowBytes = static_cast<size_t> (cw) * static_cast<size_t> (out.pixelStride);
         juce::uint8 tap[4];
+        int contentTop = ch, contentBottom = 0, contentLeft = cw, contentRight = 0;
 
         for (int j = 0; j < ch; ++j)
         {
@@ -148,6 +168,13 @@ void KestrinEditor::paintTube (juce::Graphics& g, float pixelScale)
             const juce::uint8* rows[2] = { r0 >= 0 && r0 < ih ? source.getLinePointer (r0) : nullptr,
                                            r1 >= 0 && r1 < ih ? source.getLinePointer (r1) : nullptr };
             const bool direct = source.pixelFormat == juce::Image::ARGB;
+            if (lo < hi)
+            {
+                contentTop = juce::jmin (contentTop, j);
+                contentBottom = j + 1;
+                contentLeft = juce::jmin (contentLeft, lo);
+                contentRight = juce::jmax (contentRight, hi);
+            }
 
             for (int i = lo; i < hi; ++i)
             {
@@ -158,8 +185,9 @@ void KestrinEditor::paintTube (juce::Graphics& g, float pixelScale)
                 const float weights[4] = { (1.0f - fx) * (1.0f - fy), fx * (1.0f - fy), (1.0f - fx) * fy, fx * fy };
 
                 // Taps outside the picture add nothing; the weights are not renormalised,
-                // so the edges fade out.
-                float sum[4] = {};
+                // so the edges fade out. All four components at once, each summed in the
+                // same order as one at a time.
+                __m128 sum = _mm_setzero_ps();
                 for (int q = 0; q < 4; ++q)
                 {
                     const int x = c0 + (q & 1);
@@ -172,27 +200,31 @@ void KestrinEditor::paintTube (juce::Graphics& g, float pixelScale)
                         face::loadPixel (source, x, q < 2 ? r0 : r1, tap);
                         p = tap;
                     }
-                    for (int k = 0; k < 4; ++k)
-                        sum[k] += weights[q] * static_cast<float> (p[k]);
+                    sum = _mm_add_ps (sum, _mm_mul_ps (_mm_set1_ps (weights[q]), bytesOf (p)));
                 }
 
-                auto* pixel = line + static_cast<size_t> (i) * static_cast<size_t> (out.pixelStride);
-                for (int k = 0; k < 4; ++k)
-                {
-                    const auto byte = static_cast<int> (sum[k] + 0.5f);
-                    pixel[k] = static_cast<juce::uint8> (byte < 0 ? 0 : (byte > 255 ? 255 : byte));
-                }
+                storeBytes (line + static_cast<size_t> (i) * static_cast<size_t> (out.pixelStride), sum);
             }
         }
 
         tubeKey = { top, bat, &img };
+        tubeCacheContent = contentTop < contentBottom
+                             ? juce::Rectangle<int> (contentLeft, contentTop, contentRight - contentLeft, contentBottom - contentTop)
+                             : juce::Rectangle<int>();
     }
 
     if (! tubeCache.isValid())
         return;
 
     const auto c = tubeCacheArea;
+    const float toDesignX = c.getWidth() / static_cast<float> (tubeCache.getWidth());
+    const float toDesignY = c.getHeight() / static_cast<float> (tubeCache.getHeight());
+    const auto content = tubeCacheContent.toFloat();
     juce::Graphics::ScopedSaveState saved (g);
+    // Only the rows and columns the warp wrote can hold anything; the rest is transparent.
+    if (! clipToDesign (g, { c.getX() + content.getX() * toDesignX, c.getY() + content.getY() * toDesignY,
+                             content.getWidth() * toDesignX, content.getHeight() * toDesignY }))
+        return;
     g.drawImageTransformed (tubeCache,
                             juce::AffineTransform::scale (c.getWidth() / static_cast<float> (tubeCache.getWidth()),
                                                           c.getHeight() / static_cast<float> (tubeCache.getHeight()))

@@ -199,6 +199,11 @@ private:
     void drawLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> r,
                     const juce::AffineTransform& t, float alpha) const;
     void repaintDesign (juce::Rectangle<float> r);
+    // Narrows g's clip (in component px) to the pixels that a drawing inside the design
+    // rect r can touch, with 2 px to spare for antialiased edges; false when nothing of
+    // the clip is left. JUCE sizes the edge tables of every fill and transformed image
+    // by the clip's bounds, so each layer pays for its own area only.
+    bool clipToDesign (juce::Graphics& g, juce::Rectangle<float> r) const;
     juce::AffineTransform batteryTransform() const;
 
     // ---- model: the tick's steps in their order ----
@@ -260,6 +265,7 @@ private:
     juce::Image bagBase, bagComposed, bagSupersample, bagRendered;
     juce::AffineTransform bagRenderedTransform;
     float bagRenderedScale = -1.0f; // the pixel scale bagRendered was made at
+    juce::Rectangle<int> bagRenderedContent; // bagRendered's pixels that can be other than transparent
     bool bagFresh = true;
     const juce::Image* composedFor = nullptr; // identity only
     float composedDrop = -1.0f;
@@ -270,6 +276,7 @@ private:
     LeadsKey leadsKey;
     juce::Image tubeCache;
     juce::Rectangle<float> tubeCacheArea;
+    juce::Rectangle<int> tubeCacheContent; // the cache's pixels the last warp may have left non-transparent
     TubeKey tubeKey;
     std::vector<RowSpan> tubeRowSpans;
     const juce::Image* tubeSpansImage = nullptr; // identity only
