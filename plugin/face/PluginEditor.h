@@ -100,6 +100,18 @@ public:
         float texelScale = -1.0f;
     };
 
+    // One stroke of the monitor trace (a segment in one of the two passes) as its
+    // coverage of the screen layer, kept while the segment's points stay the same.
+    struct ScreenStroke
+    {
+        static constexpr int maxPoints = 9;
+        std::array<juce::Point<float>, maxPoints> points {};
+        std::array<bool, maxPoints> starts {}; // a point that begins a sub-path
+        int count = -1;                        // points; -1 for nothing cached
+        juce::Rectangle<int> area;             // layer pixels the coverage spans
+        std::vector<juce::uint8> coverage;     // area's levels, row by row
+    };
+
     struct Bubble
     {
         float x = 0.0f, y = 0.0f, radius = 1.0f, speed = 10.0f, phase = 0.0f;
@@ -242,7 +254,7 @@ private:
     void composeBag (float artScale);
     void paintBag (juce::Graphics& g, float pixelScale);
     void paintSparks (juce::Graphics& g) const;
-    void paintScreen (juce::Graphics& g) const;
+    void paintScreen (juce::Graphics& g);
     void paintPointer (juce::Graphics& g) const;
 
     // ---- members; teardown runs in reverse order ----
@@ -337,6 +349,15 @@ private:
     float heartLoad = 0.0f;
 
     juce::Rectangle<float> sparkArea;
+
+    // The trace's strokes composited into one layer over the glass, at the display's
+    // resolution; each stroke's coverage is rasterised by JUCE only when its points move.
+    std::array<ScreenStroke, 60> screenStrokes;
+    juce::Image screenLayer, screenScratch;
+    std::unique_ptr<juce::Graphics> screenScratchGraphics;
+    juce::Rectangle<float> screenLayerArea; // design px
+    float screenLayerScale = -1.0f;
+    juce::Rectangle<int> screenLayerUsed;   // layer pixels the last composite wrote
 
     // What the tick repaints for the leads and the sparks, fixed by the layout: the leads'
     // moving area, and the spark area grown to hold the largest sprite at any angle.

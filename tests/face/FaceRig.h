@@ -116,6 +116,8 @@ struct FaceProbe
     KESTRIN_FACE_FIELD (bpm)
     KESTRIN_FACE_FIELD (heartLoad)
     KESTRIN_FACE_FIELD (sparkArea)
+    KESTRIN_FACE_FIELD (screenStrokes)
+    KESTRIN_FACE_FIELD (screenLayer)
     KESTRIN_FACE_FIELD (leadsRepaintArea)
     KESTRIN_FACE_FIELD (sparkRepaintArea)
     KESTRIN_FACE_FIELD (random)

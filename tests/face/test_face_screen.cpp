@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 using facetest::FaceRig;
 
@@ -340,5 +342,115 @@ TEST (FaceScreen, ASegmentOfOneDrawnColumnIsNotStroked)
 
     m.traceWritten()[53] = true;
     EXPECT_TRUE (support::anyPixel (paintedScreen (rig)));
+}
+
+// ---- against JUCE stroking the trace straight onto the screen ----
+
+// The trace as JUCE draws it when each of its 60 strokes is stroked onto the screen in
+// turn, clipped to the glass, the way the face drew it before it composited its strokes.
+void strokeDirectly (FaceProbe& m, juce::Graphics& g)
+{
+    const auto map = face::ScreenMap::fromCorners (m.point ("screenTL"), m.point ("screenTR"), m.point ("screenBR"),
+                                                   m.point ("screenBL"));
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (m.designToScreen());
+    juce::Path clip;
+    clip.startNewSubPath (map.map (0.004f, 0.01f));
+    clip.lineTo (map.map (0.996f, 0.01f));
+    clip.lineTo (map.map (0.996f, 0.99f));
+    clip.lineTo (map.map (0.004f, 0.99f));
+    clip.closeSubPath();
+    g.reduceClipRegion (clip, {});
+
+    const int head = static_cast<int> (m.traceHead());
+    const juce::Colour phosphor (0xffa8ff7e);
+    struct Pass
+    {
+        juce::Colour colour;
+        float alpha, width;
+    };
+    for (const auto& pass : { Pass { phosphor, 0.22f, 3.4f }, Pass { phosphor.brighter (0.2f), 1.0f, 1.3f } })
+        for (int s = 0; s < 30; ++s)
+        {
+            juce::Path line;
+            int count = 0;
+            float ages = 0.0f;
+            bool joined = false;
+            for (int i = juce::jmax (0, 8 * s - 1); i <= 8 * s + 7; ++i)
+            {
+                if (! m.traceWritten()[static_cast<size_t> (i)] || face::inTraceGap (i, head))
+                {
+                    joined = false;
+                    continue;
+                }
+                const auto p = map.map (face::screenColumnU (i), face::screenSampleV (m.trace()[static_cast<size_t> (i)]));
+                if (joined)
+                    line.lineTo (p);
+                else
+                    line.startNewSubPath (p);
+                joined = true;
+                ages += m.traceAge()[static_cast<size_t> (i)];
+                ++count;
+            }
+            if (count < 2)
+                continue;
+            g.setColour (pass.colour.withAlpha (pass.alpha * face::traceBrightness (m.screenPower(), ages / static_cast<float> (count))));
+            g.strokePath (line, juce::PathStrokeType (pass.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+}
+
+TEST (FaceScreen, TheCompositedTraceMatchesJuceStrokingItDirectly)
+{
+    struct Moment
+    {
+        const char* scenario;
+        int ticks;
+    };
+    for (const auto& moment : { Moment { "MusicAtHalf", 200 }, Moment { "DyingAt5", 330 }, Moment { "MusicThenSilence", 250 } })
+        for (const int scale : { 1, 2 })
+        {
+            const auto& scenario = *std::find_if (facetest::scenarios().begin(), facetest::scenarios().end(),
+                                                  [&] (const auto& s) { return std::strcmp (s.name, moment.scenario) == 0; });
+            FaceRig rig (scenario.charge);
+            rig.face().setSize (560 * scale, 420 * scale);
+            for (int t = 0; t < moment.ticks; ++t)
+                rig.run (scenario, t);
+            auto& m = rig.model();
+            ASSERT_GT (m.screenPower(), 0.0f) << moment.scenario;
+            // Without the head dot, which both draw with JUCE alike.
+            m.traceWritten()[static_cast<size_t> (static_cast<int> (m.traceHead()) % 240)] = false;
+
+            for (const auto background : { juce::Colour (0xff000000), juce::Colour (0xff16241a), juce::Colour (0xff8a7f70) })
+            {
+                auto ours = support::solid (560 * scale, 420 * scale, background, juce::Image::RGB);
+                auto juces = ours.createCopy();
+                {
+                    juce::Graphics g (ours);
+                    m.paintScreen (g);
+                }
+                {
+                    juce::Graphics g (juces);
+                    strokeDirectly (m, g);
+                }
+                int worst = 0, lit = 0, off = 0;
+                for (int y = 0; y < ours.getHeight(); ++y)
+                    for (int x = 0; x < ours.getWidth(); ++x)
+                    {
+                        const auto a = ours.getPixelAt (x, y), b = juces.getPixelAt (x, y);
+                        const int d = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                                  std::abs (a.getBlue() - b.getBlue()));
+                        worst = juce::jmax (worst, d);
+                        lit += b != background ? 1 : 0;
+                        off += d > 1 ? 1 : 0;
+                    }
+                // One blend of the layer in place of a blend per stroke rounds differently:
+                // a few levels at most, and more than one level at few pixels.
+                EXPECT_LE (worst, 3) << moment.scenario << " at " << scale;
+                EXPECT_LT (off, lit / 20) << moment.scenario << " at " << scale;
+                EXPECT_GT (lit, 300 * scale) << moment.scenario << " at " << scale;
+                std::printf ("%s x%d bg %08x: worst %d, %d of %d lit pixels off by more than 1\n", moment.scenario, scale,
+                             background.getARGB(), worst, off, lit);
+            }
+        }
 }
 } // namespace
