@@ -4,6 +4,7 @@
 //
 // Scenarios: a full battery at rest, music at half charge, music at 5 %. Sizes: the design
 // size (pixel scale 1), twice it (pixel scale 2) and the largest window, 6000 x 6000.
+#include "AllocationCount.h"
 #include "FaceRig.h"
 #include "FaceScenarios.h"
 
@@ -282,26 +283,46 @@ double threadSeconds()
 
 // The paints of `frames` moving frames, the ticks between them untimed; kept out of line
 // so that a profiler can count exactly these.
-[[gnu::noinline]] double paintFrames (Face& f, int frames)
+struct FrameCosts
 {
-    double paint = 0.0;
+    double paintSeconds = 0.0;
+    long tickAllocations = 0, paintAllocations = 0;
+};
+
+[[gnu::noinline]] FrameCosts paintFrames (Face& f, int frames)
+{
+    FrameCosts costs;
     for (int i = 0; i < frames; ++i)
     {
-        f.tick();
+        allocationCount::reset();
+        {
+            allocationCount::Armed armed;
+            f.tick();
+        }
+        costs.tickAllocations += allocationCount::total();
+
+        allocationCount::reset();
         const double start = threadSeconds();
-        f.screen->paintAsked();
-        paint += threadSeconds() - start;
+        {
+            allocationCount::Armed armed;
+            f.screen->paintAsked();
+        }
+        costs.paintSeconds += threadSeconds() - start;
+        costs.paintAllocations += allocationCount::total();
     }
-    return paint;
+    return costs;
 }
 
 // --frames N SCENARIO SIZE: one face warmed up, then N frames; prints the mean paint in
-// microseconds. For paired runs of two builds, taking turns from a script.
+// microseconds, then the allocations of a paint and of a tick, on average. For paired
+// runs of two builds, taking turns from a script.
 int framesOnly (int frames, const char* scenario, int size)
 {
     Face f (scenarioNamed (scenario), sizes[juce::jlimit (0, 2, size)]);
-    const double seconds = paintFrames (f, frames);
-    std::printf ("%.3f\n", 1e6 * seconds / juce::jmax (1, frames));
+    const auto costs = paintFrames (f, frames);
+    const double n = juce::jmax (1, frames);
+    std::printf ("%.3f %.1f %.1f\n", 1e6 * costs.paintSeconds / n, static_cast<double> (costs.paintAllocations) / n,
+                 static_cast<double> (costs.tickAllocations) / n);
     return 0;
 }
 } // namespace

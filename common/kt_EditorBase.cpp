@@ -216,9 +216,19 @@ void EditorBase::paint (juce::Graphics& g)
                           static_cast<float> (version.getRight()));
 }
 
+namespace
+{
+// Made once: a name built at each paint would allocate.
+const juce::String& backdropName()
+{
+    static const juce::String name ("backdrop");
+    return name;
+}
+} // namespace
+
 bool EditorBase::hasBackdrop() const
 {
-    return skin.store != nullptr && skin.store->find ("backdrop") != nullptr;
+    return skin.store != nullptr && skin.store->find (backdropName()) != nullptr;
 }
 
 void EditorBase::paintBackdrop (juce::Graphics& g)
@@ -226,7 +236,7 @@ void EditorBase::paintBackdrop (juce::Graphics& g)
     if (skin.store == nullptr)
         return;
 
-    const auto* backdrop = skin.store->find ("backdrop");
+    const auto* backdrop = skin.store->find (backdropName());
     if (backdrop == nullptr)
         return;
 

@@ -13,7 +13,8 @@ void EditorBase::LogoBadge::paintButton (juce::Graphics& g, bool shouldDrawButto
     if (skin == nullptr || skin->store == nullptr)
         return;
 
-    const auto* art = skin->store->find ("logo");
+    static const juce::String logoName ("logo"); // made once, not at every paint
+    const auto* art = skin->store->find (logoName);
     if (art == nullptr)
         return;
 

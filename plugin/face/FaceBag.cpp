@@ -83,12 +83,12 @@ juce::Rectangle<float> KestrinEditor::bagArea() const
 void KestrinEditor::composeBag (float artScale)
 {
     const auto bag = rect ("bag");
-    const auto* empty = usableImage (skin.art ("bagEmpty"), artScale);
+    const auto* empty = usableImage (art ("bagEmpty"), artScale);
     if (empty == nullptr || face::isEmpty (bag))
         return;
 
     const auto& img = *empty;
-    const auto* liquid = usableImage (skin.art ("liquid"), artScale);
+    const auto* liquid = usableImage (art ("liquid"), artScale);
     const float k = static_cast<float> (img.getWidth()) / bag.getWidth();
 
     // Design rects into the composition's pixel grid.
@@ -124,7 +124,7 @@ void KestrinEditor::composeBag (float artScale)
         g.reduceClipRegion (mask, {});
 
         // The picture sinks by the drop; above it the empty bag shows.
-        if (const auto* liquidBody = usableImage (skin.art ("liquidBody"), artScale))
+        if (const auto* liquidBody = usableImage (art ("liquidBody"), artScale))
             g.drawImageTransformed (*liquidBody,
                                     stretchedOnto (*liquidBody, mapped (body.translated (0.0f, drop))), false);
         g.restoreState();
@@ -134,6 +134,11 @@ void KestrinEditor::composeBag (float artScale)
     if (bagComposed.getBounds() != bagBase.getBounds())
         bagComposed = juce::Image (juce::Image::ARGB, bagBase.getWidth(), bagBase.getHeight(), false,
                                    juce::SoftwareImageType());
+    if (bagComposedGraphics == nullptr || bagComposedGraphicsFor != bagComposed.getPixelData())
+    {
+        bagComposedGraphics = std::make_unique<juce::Graphics> (bagComposed);
+        bagComposedGraphicsFor = bagComposed.getPixelData();
+    }
     {
         const juce::Image::BitmapData from (bagBase, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData to (bagComposed, juce::Image::BitmapData::writeOnly);
@@ -142,7 +147,7 @@ void KestrinEditor::composeBag (float artScale)
             std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
     }
 
-    juce::Graphics g (bagComposed);
+    auto& g = *bagComposedGraphics;
 
     // 3. Bubbles, inside the liquid and below its sunken surface; without a silhouette
     // there is no inside.
@@ -173,7 +178,7 @@ void KestrinEditor::composeBag (float artScale)
     }
 
     // 4. The outline over everything, unclipped.
-    if (const auto* ink = usableImage (skin.art ("bagInk"), artScale))
+    if (const auto* ink = usableImage (art ("bagInk"), artScale))
         g.drawImageTransformed (*ink, stretchedOnto (*ink, mapped (rect ("bagInk"))), false);
 
     bagFresh = true;
@@ -184,13 +189,13 @@ void KestrinEditor::composeBag (float artScale)
 
 void KestrinEditor::paintBag (juce::Graphics& g, float pixelScale)
 {
-    const auto* art = skin.art ("bagEmpty");
-    if (art == nullptr || art->maxScale < 1)
+    const auto* empty = art ("bagEmpty");
+    if (empty == nullptr || empty->maxScale < 1)
         return;
 
     // The composition is made from art for twice the screen's resolution (the supersample's).
     const float artScale = juce::jmin (2.0f * pixelScale, 3.0f);
-    const auto& img = art->forScale (artScale);
+    const auto& img = empty->forScale (artScale);
     const auto bag = rect ("bag");
 
     // Without a picture or a place for it there is no composition scale: no bag.

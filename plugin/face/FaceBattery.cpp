@@ -114,8 +114,8 @@ void KestrinEditor::paintBattery (juce::Graphics& g, float pixelScale)
     }
 
     // A dissolve: the previous art with the current one drawn over it through the mask.
-    const auto* previousArt = skin.art (nameOf (previousState));
-    const auto* currentArt = skin.art (nameOf (currentState));
+    const auto* previousArt = art (nameOf (previousState));
+    const auto* currentArt = art (nameOf (currentState));
     if (previousArt == nullptr || currentArt == nullptr || previousArt->maxScale < 1 || currentArt->maxScale < 1)
         return;
 

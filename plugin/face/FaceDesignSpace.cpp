@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <tuple>
 
 juce::Rectangle<float> KestrinEditor::rect (const juce::String& name) const
 {
@@ -16,6 +18,63 @@ juce::Rectangle<float> KestrinEditor::rect (const juce::String& name) const
 juce::Point<float> KestrinEditor::point (const juce::String& name) const
 {
     return rect (name).getPosition();
+}
+
+namespace
+{
+// The entry for `name`, or null; names too long to keep are never found.
+template <typename List>
+auto* findNamed (List& list, const char* name)
+{
+    for (auto& n : list)
+        if (std::strcmp (n.name.data(), name) == 0)
+            return &n;
+    return static_cast<decltype (list.data())> (nullptr);
+}
+
+template <typename Entry>
+bool keepable (const char* name)
+{
+    return std::strlen (name) < std::tuple_size<decltype (Entry::name)>::value;
+}
+} // namespace
+
+juce::Rectangle<float> KestrinEditor::rect (const char* name) const
+{
+    if (const auto* n = findNamed (layoutNamed, name))
+        return n->rect;
+    const auto r = rect (juce::String (name));
+    if (keepable<Named> (name))
+    {
+        Named n;
+        std::strcpy (n.name.data(), name);
+        n.rect = r;
+        layoutNamed.push_back (n);
+    }
+    return r;
+}
+
+juce::Point<float> KestrinEditor::point (const char* name) const { return rect (name).getPosition(); }
+
+const kt::ArtImage* KestrinEditor::art (const char* name) const
+{
+    if (const auto* n = findNamed (artNamed, name))
+        return n->art;
+    const auto* a = skin.art (juce::String (name));
+    if (keepable<Named> (name))
+    {
+        Named n;
+        std::strcpy (n.name.data(), name);
+        n.art = a;
+        artNamed.push_back (n);
+    }
+    return a;
+}
+
+void KestrinEditor::drawLayer (juce::Graphics& g, const char* name, juce::Rectangle<float> r,
+                               const juce::AffineTransform& t, float alpha) const
+{
+    drawArt (g, art (name), r, t, alpha);
 }
 
 juce::AffineTransform KestrinEditor::designToScreen() const
@@ -28,8 +87,13 @@ juce::AffineTransform KestrinEditor::designToScreen() const
 void KestrinEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> r,
                                const juce::AffineTransform& t, float alpha) const
 {
-    const auto* art = skin.art (name);
-    if (art == nullptr || art->maxScale < 1)
+    drawArt (g, skin.art (name), r, t, alpha);
+}
+
+void KestrinEditor::drawArt (juce::Graphics& g, const kt::ArtImage* piece, juce::Rectangle<float> r,
+                             const juce::AffineTransform& t, float alpha) const
+{
+    if (piece == nullptr || piece->maxScale < 1)
         return;
     if (r.getWidth() <= 0.0f || r.getHeight() <= 0.0f || ! (alpha > 0.0f))
         return;
@@ -45,7 +109,7 @@ void KestrinEditor::drawLayer (juce::Graphics& g, const juce::String& name, juce
 
     g.addTransform (t.followedBy (designToScreen()));
     g.setOpacity (juce::jmin (alpha, 1.0f));
-    art->draw (g, r, ps, juce::RectanglePlacement::stretchToFit);
+    piece->draw (g, r, ps, juce::RectanglePlacement::stretchToFit);
 }
 
 void KestrinEditor::repaintDesign (juce::Rectangle<float> r)

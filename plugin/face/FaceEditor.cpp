@@ -42,6 +42,8 @@ KestrinEditor::KestrinEditor (KestrinProcessor& p, const kt::ArtSource& art)
       processorRef (p),
       knob (p.apvts, "charge", "Charge")
 {
+    layoutNamed.reserve (96);
+    artNamed.reserve (32);
     knob.slider.setHelpText (knobHelp);
 
     powerLight.setTitle ("Power light");

@@ -34,7 +34,7 @@ int KestrinEditor::stateFor (float percent, int current)
 
 float KestrinEditor::charge01() const
 {
-    return face::chargeFraction (processorRef.apvts.getRawParameterValue ("charge")->load());
+    return face::chargeFraction (processorRef.chargeParam->load());
 }
 
 void KestrinEditor::tick (float dt)

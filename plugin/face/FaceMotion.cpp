@@ -318,10 +318,13 @@ void KestrinEditor::spawnSpark (float lifeFrom, float lifeSpread, float sizeScal
 
 int KestrinEditor::sparkPointCount() const
 {
-    // The numbered points run on until the first missing one. Counted when a spark is
-    // born, which happens a few times a second at most.
+    // The numbered points run on until the first missing one; counted once, as the
+    // manifest does not change.
+    if (sparkPoints >= 0)
+        return sparkPoints;
     int n = 0;
     while (skin.manifest.hasRect ("sparkAt" + juce::String (n)))
         ++n;
+    sparkPoints = n;
     return n;
 }

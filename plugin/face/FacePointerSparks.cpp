@@ -29,6 +29,22 @@ float sparkFade (float age, float life)
 }
 } // namespace
 
+namespace
+{
+// Names of the sprites and points, so that a frame builds no strings; the manifest may
+// number further points, which are looked up by a built name.
+const char* const spriteNames[] = { "spark0", "spark1", "spark2", "spark3" };
+const char* const pointNames[] = { "sparkAt0",  "sparkAt1",  "sparkAt2",  "sparkAt3",  "sparkAt4",  "sparkAt5",
+                                   "sparkAt6",  "sparkAt7",  "sparkAt8",  "sparkAt9",  "sparkAt10", "sparkAt11",
+                                   "sparkAt12", "sparkAt13", "sparkAt14", "sparkAt15" };
+
+template <size_t n>
+const char* nameIn (const char* const (&names)[n], int i)
+{
+    return i >= 0 && static_cast<size_t> (i) < n ? names[i] : nullptr;
+}
+} // namespace
+
 void KestrinEditor::paintSparks (juce::Graphics& g) const
 {
     // In slot order: a later spark lies over an earlier one.
@@ -37,25 +53,32 @@ void KestrinEditor::paintSparks (juce::Graphics& g) const
         if (! s.active)
             continue;
 
-        const auto sprite = "spark" + juce::String (s.sprite);
-        const auto size = rect (sprite);
-        const auto centre = point ("sparkAt" + juce::String (s.point));
+        const char* spriteName = nameIn (spriteNames, s.sprite);
+        const char* pointName = nameIn (pointNames, s.point);
+        const auto sprite = spriteName != nullptr ? art (spriteName) : skin.art ("spark" + juce::String (s.sprite));
+        const auto size = spriteName != nullptr ? rect (spriteName) : rect ("spark" + juce::String (s.sprite));
+        const auto centre = pointName != nullptr ? point (pointName) : point ("sparkAt" + juce::String (s.point));
 
         const float grown = sparkGrowth (s.age, s.life);
         const float w = size.getWidth() * s.size * grown;
         const float h = size.getHeight() * s.size * grown;
         const juce::Rectangle<float> area (centre.x - w / 2.0f, centre.y - h / 2.0f, w, h);
 
-        drawLayer (g, sprite, area, juce::AffineTransform::rotation (s.angle, centre.x, centre.y),
-                   sparkFade (s.age, s.life) * s.alpha);
+        drawArt (g, sprite, area, juce::AffineTransform::rotation (s.angle, centre.x, centre.y),
+                 sparkFade (s.age, s.life) * s.alpha);
     }
 }
 
-void KestrinEditor::paintPointer (juce::Graphics& g) const
+void KestrinEditor::paintPointer (juce::Graphics& g)
 {
-    const auto angles = skin.manifest.knobAngles (fallbackAngles);
+    if (! knobAnglesRead)
+    {
+        knobAngles = skin.manifest.knobAngles (fallbackAngles);
+        knobAnglesRead = true;
+    }
+    const auto angles = knobAngles;
     // Read like every other use of the charge: a NaN is a full battery.
-    const float c = face::chargeFraction (processorRef.apvts.getRawParameterValue ("charge")->load());
+    const float c = face::chargeFraction (processorRef.chargeParam->load());
     const float angle = angles.getStart() + (angles.getEnd() - angles.getStart()) * c;
 
     const auto pivot = point ("dialPivot");
@@ -63,12 +86,16 @@ void KestrinEditor::paintPointer (juce::Graphics& g) const
     const float length = size.x;
     const float width = size.y;
 
-    // In the pointer's own frame: the pivot at the origin, pointing up.
-    juce::Path body;
-    body.addRoundedRectangle (-0.5f * width, -length, width, length + 0.4f * width, 0.45f * width);
-    juce::Path highlight;
-    highlight.addRoundedRectangle (-0.16f * width, -(length - 0.45f * width), 0.42f * width, length - 0.45f * width,
-                                   0.2f * width);
+    // In the pointer's own frame: the pivot at the origin, pointing up. The layout does
+    // not change, so the shapes are made once.
+    if (pointerBody.isEmpty())
+    {
+        pointerBody.addRoundedRectangle (-0.5f * width, -length, width, length + 0.4f * width, 0.45f * width);
+        pointerHighlight.addRoundedRectangle (-0.16f * width, -(length - 0.45f * width), 0.42f * width,
+                                              length - 0.45f * width, 0.2f * width);
+    }
+    const auto& body = pointerBody;
+    const auto& highlight = pointerHighlight;
 
     const auto t = juce::AffineTransform::rotation (angle).translated (pivot);
 

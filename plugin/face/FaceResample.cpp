@@ -6,6 +6,7 @@
 #include <cmath>
 #include <emmintrin.h>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 juce::Image& face::clearedScratch (juce::Image& image, int w, int h)
@@ -13,8 +14,13 @@ juce::Image& face::clearedScratch (juce::Image& image, int w, int h)
     // JUCE has no empty images: a null image stands for one.
     if (w <= 0 || h <= 0)
         image = {};
-    else if (image.isValid() && image.getWidth() == w && image.getHeight() == h)
-        image.clear (image.getBounds());
+    else if (image.isValid() && image.getWidth() == w && image.getHeight() == h && image.getFormat() == juce::Image::ARGB)
+    {
+        // Row by row: Image::clear would make a graphics context for it.
+        juce::Image::BitmapData d (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < d.height; ++y)
+            std::memset (d.getLinePointer (y), 0, static_cast<size_t> (d.width) * static_cast<size_t> (d.pixelStride));
+    }
     else
         image = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
     return image;

@@ -63,7 +63,8 @@ void KestrinEditor::paintScreen (juce::Graphics& g)
                                                    point ("screenBL"));
 
     // Just inside the glass's edges.
-    juce::Path clip;
+    auto& clip = screenClip;
+    clip.clear();
     clip.startNewSubPath (map.map (0.004f, 0.01f));
     clip.lineTo (map.map (0.996f, 0.01f));
     clip.lineTo (map.map (0.996f, 0.99f));
@@ -141,7 +142,7 @@ void KestrinEditor::paintScreen (juce::Graphics& g)
     juce::Rectangle<int> used;
 
     // One path for every segment: clearing keeps its storage.
-    juce::Path line;
+    auto& line = screenLine;
     for (int p = 0; p < 2; ++p)
     {
         const auto& pass = passes[p];

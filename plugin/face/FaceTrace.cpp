@@ -46,7 +46,7 @@ float KestrinEditor::ecgAt (float t, float period) const
 void KestrinEditor::advanceTrace (float dt)
 {
     // The beats fade out below 20 % charge.
-    const float alive = face::traceAlive (face::chargeFraction (processorRef.apvts.getRawParameterValue ("charge")->load()));
+    const float alive = face::traceAlive (face::chargeFraction (processorRef.chargeParam->load()));
     const float d = drain;
 
     for (auto& age : traceAge)

@@ -42,11 +42,11 @@ juce::Point<float> KestrinEditor::tubeTopOffset() const
 
 void KestrinEditor::paintTube (juce::Graphics& g, float pixelScale)
 {
-    const auto* art = skin.art ("tube");
-    if (art == nullptr || art->maxScale < 1)
+    const auto* tube = art ("tube");
+    if (tube == nullptr || tube->maxScale < 1)
         return;
 
-    const auto& img = art->forScale (pixelScale);
+    const auto& img = tube->forScale (pixelScale);
     const auto r = rect ("tube");
     const auto top = tubeTopOffset();
     const auto bat = batteryOffset;

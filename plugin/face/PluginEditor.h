@@ -207,6 +207,16 @@ private:
     // ---- design space ----
     juce::Rectangle<float> rect (const juce::String& name) const;
     juce::Point<float> point (const juce::String& name) const;
+    // The same for names spelled out in the code, and their art: looked up once and kept,
+    // as neither the manifest nor the art changes while the editor lives, and a lookup
+    // builds strings and arrays on the heap at every frame otherwise.
+    juce::Rectangle<float> rect (const char* name) const;
+    juce::Point<float> point (const char* name) const;
+    const kt::ArtImage* art (const char* name) const;
+    void drawLayer (juce::Graphics& g, const char* name, juce::Rectangle<float> r, const juce::AffineTransform& t,
+                    float alpha) const;
+    void drawArt (juce::Graphics& g, const kt::ArtImage* piece, juce::Rectangle<float> r, const juce::AffineTransform& t,
+                  float alpha) const;
     juce::AffineTransform designToScreen() const;
     void drawLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> r,
                     const juce::AffineTransform& t, float alpha) const;
@@ -255,7 +265,15 @@ private:
     void paintBag (juce::Graphics& g, float pixelScale);
     void paintSparks (juce::Graphics& g) const;
     void paintScreen (juce::Graphics& g);
-    void paintPointer (juce::Graphics& g) const;
+    void paintPointer (juce::Graphics& g);
+
+    // A name of the code's and what it was found to be.
+    struct Named
+    {
+        std::array<char, 24> name {};
+        juce::Rectangle<float> rect;
+        const kt::ArtImage* art = nullptr; // not owned
+    };
 
     // ---- members; teardown runs in reverse order ----
     KestrinProcessor& processorRef;
@@ -265,6 +283,13 @@ private:
     std::unique_ptr<juce::SliderParameterAttachment> dialAttachment;
     PowerLight powerLight;
     bool faceMode = false; // hasFace(), decided once at construction
+
+    // Layout entries and art found by name so far; room for all of them is made at
+    // construction.
+    mutable std::vector<Named> layoutNamed, artNamed;
+    mutable int sparkPoints = -1;      // sparkPointCount(), counted once
+    mutable bool knobAnglesRead = false;
+    mutable juce::Range<float> knobAngles;
 
     // Battery dissolve images.
     juce::Image noiseImage, maskImage;
@@ -358,6 +383,14 @@ private:
     juce::Rectangle<float> screenLayerArea; // design px
     float screenLayerScale = -1.0f;
     juce::Rectangle<int> screenLayerUsed;   // layer pixels the last composite wrote
+    juce::Path screenClip, screenLine;     // rebuilt at every paint in storage kept
+
+    // The dial pointer's shapes, in its own frame; made at the first paint.
+    juce::Path pointerBody, pointerHighlight;
+
+    // Draws into bagComposed; made again whenever the image is.
+    std::unique_ptr<juce::Graphics> bagComposedGraphics;
+    const juce::ImagePixelData* bagComposedGraphicsFor = nullptr; // identity only
 
     // What the tick repaints for the leads and the sparks, fixed by the layout: the leads'
     // moving area, and the spark area grown to hold the largest sprite at any angle.
