@@ -127,6 +127,9 @@ void KestrinEditor::setupFace()
     makeNoise (noiseImage, w, h, noiseSeed);
     maskImage = juce::Image (juce::Image::SingleChannel, w, h, true);
 
+    // Counted now, not at the first spark of a running face.
+    sparkPointCount();
+
     for (int i = 0; skin.manifest.hasRect ("sparkAt" + juce::String (i)); ++i)
     {
         const auto q = point ("sparkAt" + juce::String (i));
