@@ -102,8 +102,10 @@ void KestrinEditor::composeBag (float artScale)
     const float topY = point ("liquidTop").y;
 
     // 1. The empty bag with the liquid at its level.
+    bool whole = false; // the whole composition is made again, not only where bubbles were
     if (composedFor != &img || ! (composedDrop == drop) || ! bagBase.isValid())
     {
+        whole = true;
         face::clearedScratch (bagBase, img.getWidth(), img.getHeight());
         juce::Graphics g (bagBase);
         g.drawImageAt (img, 0, 0);
@@ -132,22 +134,63 @@ void KestrinEditor::composeBag (float artScale)
 
     // 2. A fresh copy of the base for bubbles and ink.
     if (bagComposed.getBounds() != bagBase.getBounds())
+    {
         bagComposed = juce::Image (juce::Image::ARGB, bagBase.getWidth(), bagBase.getHeight(), false,
                                    juce::SoftwareImageType());
+        whole = true;
+    }
     if (bagComposedGraphics == nullptr || bagComposedGraphicsFor != bagComposed.getPixelData())
     {
         bagComposedGraphics = std::make_unique<juce::Graphics> (bagComposed);
         bagComposedGraphicsFor = bagComposed.getPixelData();
+        whole = true;
     }
+
+    // Where this composition's bubbles can reach, in composition pixels: the discs with
+    // their rims, and 2 pixels for the antialiased edges.
+    juce::Rectangle<int> bubbleBox;
+    if (anyBubbleActive && liquid != nullptr)
+        for (const auto& b : bubbles)
+            if (b.active)
+            {
+                const float reach = b.radius + 0.5f * juce::jmax (0.28f * b.radius, 0.35f);
+                const float cx = b.x + 0.6f * std::sin (b.phase);
+                const auto box = face::coveringPixels (mapped ({ cx - reach, b.y - reach, 2.0f * reach, 2.0f * reach }))
+                                     .expanded (2);
+                bubbleBox = bubbleBox.isEmpty() ? box : bubbleBox.getUnion (box);
+            }
+
+    // Only the pixels last covered by bubbles or covered now change, when the outline and
+    // the silhouette are drawn at whole-pixel offsets, which a clip leaves exact.
+    const auto* ink = usableImage (art ("bagInk"), artScale);
+    auto wholePixels = [] (const juce::AffineTransform& t) {
+        return t.isOnlyTranslation() && t.getTranslationX() == std::floor (t.getTranslationX())
+               && t.getTranslationY() == std::floor (t.getTranslationY());
+    };
+    const auto inkAt = ink != nullptr ? stretchedOnto (*ink, mapped (rect ("bagInk"))) : juce::AffineTransform();
+    if ((ink != nullptr && ! wholePixels (inkAt)) || (liquid != nullptr && ! wholePixels (stretchedOnto (*liquid, mapped (l)))))
+        whole = true;
+
+    auto changed = bagComposed.getBounds();
+    if (! whole)
+    {
+        changed = bagBubbleBox.isEmpty() ? bubbleBox : (bubbleBox.isEmpty() ? bagBubbleBox : bagBubbleBox.getUnion (bubbleBox));
+        changed = changed.getIntersection (bagComposed.getBounds());
+    }
+    bagBubbleBox = bubbleBox;
+
+    if (! changed.isEmpty())
     {
         const juce::Image::BitmapData from (bagBase, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData to (bagComposed, juce::Image::BitmapData::writeOnly);
-        const auto rowBytes = static_cast<size_t> (from.width * from.pixelStride);
-        for (int y = 0; y < from.height; ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+        const auto rowBytes = static_cast<size_t> (changed.getWidth() * from.pixelStride);
+        for (int y = changed.getY(); y < changed.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (changed.getX(), y), from.getPixelPointer (changed.getX(), y), rowBytes);
     }
 
     auto& g = *bagComposedGraphics;
+    g.saveState();
+    g.reduceClipRegion (changed);
 
     // 3. Bubbles, inside the liquid and below its sunken surface; without a silhouette
     // there is no inside.
@@ -178,8 +221,9 @@ void KestrinEditor::composeBag (float artScale)
     }
 
     // 4. The outline over everything, unclipped.
-    if (const auto* ink = usableImage (art ("bagInk"), artScale))
-        g.drawImageTransformed (*ink, stretchedOnto (*ink, mapped (rect ("bagInk"))), false);
+    if (ink != nullptr)
+        g.drawImageTransformed (*ink, inkAt, false);
+    g.restoreState();
 
     bagFresh = true;
     composedFor = &img;

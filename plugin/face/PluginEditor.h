@@ -306,6 +306,7 @@ private:
     bool bagFresh = true;
     const juce::Image* composedFor = nullptr; // identity only
     float composedDrop = -1.0f;
+    juce::Rectangle<int> bagBubbleBox; // composition pixels the last composition's bubbles can have reached
     bool composedHadBubbles = false;
     juce::Image leadsImage;
     std::vector<float> leadsAccum, leadsColour;

@@ -51,5 +51,5 @@ TEST_P (FaceAllocations, TheTickAllocatesNothingOnceTheFaceHasMoved)
 }
 
 INSTANTIATE_TEST_SUITE_P (Scenarios, FaceAllocations, ::testing::ValuesIn (facetest::scenarios()),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& c) { return std::string (c.param.name); });
 } // namespace

@@ -300,22 +300,30 @@ TEST (FaceBag, EachChangeRedoesItsOwnLevel)
     EXPECT_FALSE (marked (m.bagRendered(), 3)) << "new pose";
     EXPECT_TRUE (m.bagRenderedTransform() == m.shownBagTransform());
 
-    // Live bubbles recompose (not the base) at every paint, and once more after the last.
+    // Live bubbles recompose (not the base) at every paint, and once more after the last;
+    // a composition redraws where bubbles are and were (the bubble at 510, 110 lies on
+    // composition pixel 68, 162).
+    auto markBubble = [&] { m.bagComposed().setPixelAt (68, 162, marker (2)); };
+    auto bubbleMarked = [&] { return m.bagComposed().getPixelAt (68, 162) == marker (2); };
     markAll();
+    markBubble();
     m.bubbles()[0] = { 510.0f, 110.0f, 1.5f, 20.0f, 0.0f, true };
     m.anyBubbleActive() = true;
     paint (rig);
     EXPECT_TRUE (marked (m.bagBase(), 1));
-    EXPECT_FALSE (marked (m.bagComposed(), 2)) << "bubbles";
+    EXPECT_FALSE (bubbleMarked()) << "bubbles";
     EXPECT_FALSE (marked (m.bagRendered(), 3));
     m.bubbles()[0].active = false;
     m.anyBubbleActive() = false;
     markAll();
+    markBubble();
     paint (rig);
-    EXPECT_FALSE (marked (m.bagComposed(), 2)) << "cleared of the last bubble";
+    EXPECT_FALSE (bubbleMarked()) << "cleared of the last bubble";
     markAll();
+    markBubble();
     paint (rig);
-    EXPECT_TRUE (marked (m.bagComposed(), 2)) << "then left alone";
+    EXPECT_TRUE (bubbleMarked()) << "then left alone";
+    EXPECT_TRUE (marked (m.bagComposed(), 2));
 
     // A level change rebuilds the base.
     markAll();
@@ -484,6 +492,33 @@ TEST (FaceBag, WithoutARectOrAPictureThereIsNoBag)
         paint (rig);
         EXPECT_FALSE (rig.model().bagComposed().isValid()) << c.name;
         EXPECT_FALSE (rig.model().bagRendered().isValid()) << c.name;
+    }
+}
+
+TEST (FaceBag, RecomposingOnlyWhereBubblesWereGivesTheWholeComposition)
+{
+    // Music moves the bubbles for a while; each composition redraws only where bubbles
+    // are or were, and must equal one made whole from the base.
+    const auto& scenario = facetest::scenarios()[1];
+    for (const int scale : { 1, 2 })
+    {
+        FaceRig rig (scenario.charge);
+        rig.face().setSize (560 * scale, 420 * scale);
+        auto& m = rig.model();
+        int composedWithBubbles = 0;
+        for (int t = 0; t < 240; ++t)
+        {
+            rig.run (scenario, t);
+            paint (rig, 1.0f);
+            composedWithBubbles += m.anyBubbleActive() ? 1 : 0;
+            if (t % 40 != 39)
+                continue;
+            const auto partial = m.bagComposed().createCopy();
+            m.composedDrop() = -1.0f; // a level change: base and composition made whole
+            paint (rig, 1.0f);
+            EXPECT_EQ (support::countDifferences (partial, m.bagComposed()), 0) << "tick " << t << " at " << scale;
+        }
+        EXPECT_GT (composedWithBubbles, 100);
     }
 }
 } // namespace
