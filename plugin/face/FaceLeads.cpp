@@ -8,6 +8,7 @@
 #include "FacePixels.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -142,11 +143,9 @@ juce::Rectangle<int> KestrinEditor::Lead::splat (float* accum, int width, int he
 
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
     const auto stride = static_cast<size_t> (width) * 5;
-    auto add = [] (float* a, float weight, const std::array<float, 4>& value) {
-        a[0] += value[0] * weight;
-        a[1] += value[1] * weight;
-        a[2] += value[2] * weight;
-        a[3] += value[3] * weight;
+    // The four components at once, each as value x weight added on its own.
+    auto add = [] (float* a, float weight, __m128 value) {
+        _mm_storeu_ps (a, _mm_add_ps (_mm_loadu_ps (a), _mm_mul_ps (value, _mm_set1_ps (weight))));
         a[4] += weight;
     };
 
@@ -163,6 +162,7 @@ juce::Rectangle<int> KestrinEditor::Lead::splat (float* accum, int width, int he
         const auto* t = texels.data() + column.first;
         for (int i = 0; i < column.count; ++i, ++t)
         {
+            const __m128 value = _mm_loadu_ps (t->value.data());
             const auto b = start + step * t->across;
             const float fx0 = std::floor (b.x), fy0 = std::floor (b.y);
             // Far outside the buffer: nothing to write (and no int overflow).
@@ -176,10 +176,10 @@ juce::Rectangle<int> KestrinEditor::Lead::splat (float* accum, int width, int he
             {
                 // All four taps inside: the usual case.
                 auto* a = accum + static_cast<size_t> (y) * stride + static_cast<size_t> (x) * 5;
-                add (a, w00, t->value);
-                add (a + 5, w10, t->value);
-                add (a + stride, w01, t->value);
-                add (a + stride + 5, w11, t->value);
+                add (a, w00, value);
+                add (a + 5, w10, value);
+                add (a + stride, w01, value);
+                add (a + stride + 5, w11, value);
                 minX = juce::jmin (minX, x);
                 maxX = juce::jmax (maxX, x + 1);
                 minY = juce::jmin (minY, y);
@@ -194,7 +194,7 @@ juce::Rectangle<int> KestrinEditor::Lead::splat (float* accum, int width, int he
             {
                 if (xs[q] < 0 || ys[q] < 0 || xs[q] >= width || ys[q] >= height)
                     continue;
-                add (accum + static_cast<size_t> (ys[q]) * stride + static_cast<size_t> (xs[q]) * 5, ws[q], t->value);
+                add (accum + static_cast<size_t> (ys[q]) * stride + static_cast<size_t> (xs[q]) * 5, ws[q], value);
                 minX = juce::jmin (minX, xs[q]);
                 maxX = juce::jmax (maxX, xs[q]);
                 minY = juce::jmin (minY, ys[q]);
@@ -257,8 +257,8 @@ void KestrinEditor::paintLeads (juce::Graphics& g, float pixelScale)
                         // The lead's weighted mean colour, over what lies there already.
                         const float inv = 1.0f / a[4];
                         const float keep = 1.0f - a[3] * inv / 255.0f;
-                        for (int k = 0; k < 4; ++k)
-                            c[k] = a[k] * inv + c[k] * keep;
+                        _mm_storeu_ps (c, _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (a), _mm_set1_ps (inv)),
+                                                      _mm_mul_ps (_mm_loadu_ps (c), _mm_set1_ps (keep))));
                     }
                     a[0] = a[1] = a[2] = a[3] = a[4] = 0.0f;
                 }
