@@ -315,6 +315,9 @@ private:
     juce::Image tubeCache;
     juce::Rectangle<float> tubeCacheArea;
     juce::Rectangle<int> tubeCacheContent; // the cache's pixels the last warp may have left non-transparent
+    std::vector<RowSpan> tubeCacheSpans;   // per cache row, the columns the last warp wrote
+    std::vector<juce::Image> tubeCacheBands; // views of the cache, tubeBandRows rows each
+    static constexpr int tubeBandRows = 16;
     TubeKey tubeKey;
     std::vector<RowSpan> tubeRowSpans;
     const juce::Image* tubeSpansImage = nullptr; // identity only
