@@ -5,6 +5,7 @@
 #include "RecordingContext.h"
 #include "RepaintCounter.h"
 #include "TestImages.h"
+#include "TextAreaCheck.h"
 #include "kt_ArtButton.h"
 #include "kt_ArtStore.h"
 #include "kt_Colours.h"
@@ -232,20 +233,7 @@ TEST (KitArtButton, TextAreaPlace)
 
     const juce::Rectangle<float> area (200.0f, 15.0f, 1600.0f, 20.0f);
     const auto font = kt::LookAndFeel::bodyFont (20.0f);
-    const auto expected = kittest::textGlyphOrigins (font, text, area, juce::Justification::centred);
-    ASSERT_GT (expected.size(), 10u);
-    ASSERT_LT (expected.size(), 200u) << "the text is cut";
-    ASSERT_NE (expected.size(), kittest::textGlyphOrigins (font, text, area.reduced (20.0f, 0.0f), juce::Justification::centred).size());
-    ASSERT_NE (expected.size(), kittest::textGlyphOrigins (font, text, area.expanded (20.0f, 0.0f), juce::Justification::centred).size());
-
-    const auto origins = context.glyphOrigins();
-    ASSERT_EQ (origins.size(), expected.size());
-    for (size_t i = 0; i < origins.size(); ++i)
-    {
-        EXPECT_NEAR (origins[i].x, expected[i].x, 1e-3f) << i;
-        EXPECT_NEAR (origins[i].y, expected[i].y, 1e-3f) << i;
-    }
-    EXPECT_FLOAT_EQ (context.getFont().getHeight(), 20.0f);
+    kittest::expectTextLaidOutIn (context, font, text, area);
 }
 
 TEST (KitArtButton, WithoutButtonArtPaintsAsAPlainTextButton)

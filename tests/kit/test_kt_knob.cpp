@@ -4,6 +4,7 @@
 #include "RecordingContext.h"
 #include "StandInProcessor.h"
 #include "TestImages.h"
+#include "TextAreaCheck.h"
 #include "kt_ArtStore.h"
 #include "kt_Colours.h"
 #include "kt_Knob.h"
@@ -476,20 +477,7 @@ TEST (ValueWindow, TextAreaInsets)
 
         const juce::Rectangle<float> area (120.0f, 9.5f, 1760.0f, 31.0f);
         const auto font = kt::LookAndFeel::bodyFont (31.0f);
-        const auto expected = kittest::textGlyphOrigins (font, text, area, juce::Justification::centred);
-        ASSERT_GT (expected.size(), 10u);
-        ASSERT_LT (expected.size(), 200u) << "the text is cut";
-        ASSERT_NE (expected.size(), kittest::textGlyphOrigins (font, text, area.reduced (20.0f, 0.0f), juce::Justification::centred).size());
-        ASSERT_NE (expected.size(), kittest::textGlyphOrigins (font, text, area.expanded (20.0f, 0.0f), juce::Justification::centred).size());
-
-        const auto origins = context.glyphOrigins();
-        ASSERT_EQ (origins.size(), expected.size());
-        for (size_t i = 0; i < origins.size(); ++i)
-        {
-            EXPECT_NEAR (origins[i].x, expected[i].x, 1e-3f) << i;
-            EXPECT_NEAR (origins[i].y, expected[i].y, 1e-3f) << i;
-        }
-        EXPECT_FLOAT_EQ (context.getFont().getHeight(), 31.0f);
+        kittest::expectTextLaidOutIn (context, font, text, area);
         for (const auto& glyph : context.only (kittest::Drawn::glyph))
             ASSERT_EQ (glyph.colour, dimmed ? kt::colours::textDim : kt::colours::text);
     }
