@@ -113,6 +113,23 @@ inline juce::uint32 mix (juce::uint32 a, juce::uint32 b, juce::uint32 f) noexcep
     const juce::uint32 odd = ((((a >> 8) & m) * g + ((b >> 8) & m) * f + half) >> 8) & m;
     return even | (odd << 8);
 }
+
+// (p + q + 128) / 256 on each 16-bit lane; the sums stay below 65536.
+inline __m128i rounded (__m128i p, __m128i q) noexcept
+{
+    return _mm_srli_epi16 (_mm_add_epi16 (_mm_add_epi16 (p, q), _mm_set1_epi16 (128)), 8);
+}
+
+// The vertical mix of the two adjacent source pixels at p and the two below them, by f / 256
+// (g = 256 - f, both in every 16-bit lane), as 16 bits a byte: the left pixel in the low
+// half, the right one in the high half.
+inline __m128i column (const juce::uint8* p, int64_t stride, __m128i f, __m128i g) noexcept
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i upper = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)), zero);
+    const __m128i lower = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p + stride)), zero);
+    return rounded (_mm_mullo_epi16 (upper, g), _mm_mullo_epi16 (lower, f));
+}
 } // namespace
 
 juce::Rectangle<int> face::warp (const juce::Image& from, juce::Image& to, const juce::AffineTransform& t)
@@ -179,24 +196,43 @@ juce::Rectangle<int> face::warp (const juce::Image& from, juce::Image& to, const
         };
 
         edge (ilo);
-        // Two adjacent pixels from each of two rows, widened to 16 bits a byte: the
-        // vertical mix, then the horizontal one, each rounded.
-        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16 (128);
-        for (int x = ilo; x < ihi; ++x, u += du, v += dv, ++pixel)
+        // Two output pixels a step, each from two adjacent source pixels in each of two
+        // rows, widened to 16 bits a byte: the vertical mix, then the horizontal one, each
+        // rounded.
+        const juce::uint8* const data = in.data;
+        const auto stride = static_cast<int64_t> (in.lineStride);
+        // The fractions of both pixels' positions step in 32-bit lanes (ua, va, ub, vb):
+        // only their low 16 bits matter, so wrapping is harmless.
+        auto low = [] (int64_t n) { return static_cast<int> (static_cast<juce::uint32> (n)); };
+        const __m128i step = _mm_set_epi32 (low (2 * dv), low (2 * du), low (2 * dv), low (2 * du));
+        __m128i uv = _mm_set_epi32 (low (v + dv), low (u + du), low (v), low (u));
+        const __m128i byte = _mm_set1_epi32 (0xff), whole = _mm_set1_epi16 (256);
+        int x = ilo;
+        for (; x + 2 <= ihi; x += 2, pixel += 2, uv = _mm_add_epi32 (uv, step))
         {
-            const auto* p = in.data + (v >> 16) * in.lineStride + (u >> 16) * 4;
-            const auto fx = static_cast<short> ((u >> 8) & 0xff), fy = static_cast<short> ((v >> 8) & 0xff);
-            const __m128i upper = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)), zero);
-            const __m128i lower
-                = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p + in.lineStride)), zero);
-            const __m128i pair = _mm_srli_epi16 (
-                _mm_add_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (upper, _mm_set1_epi16 (static_cast<short> (256 - fy))),
-                                              _mm_mullo_epi16 (lower, _mm_set1_epi16 (fy))),
-                               half),
-                8);
-            const short gx = static_cast<short> (256 - fx);
-            const __m128i weighted = _mm_mullo_epi16 (pair, _mm_set_epi16 (fx, fx, fx, fx, gx, gx, gx, gx));
-            const __m128i sum = _mm_srli_epi16 (_mm_add_epi16 (_mm_add_epi16 (weighted, _mm_srli_si128 (weighted, 8)), half), 8);
+            const auto* pa = data + (v >> 16) * stride + (u >> 16) * 4;
+            const auto* pb = data + ((v + dv) >> 16) * stride + ((u + du) >> 16) * 4;
+            u += 2 * du;
+            v += 2 * dv;
+            // Each fraction in both 16-bit halves of its lane, then spread per pixel.
+            __m128i f = _mm_and_si128 (_mm_srli_epi32 (uv, 8), byte);
+            f = _mm_or_si128 (f, _mm_slli_epi32 (f, 16));
+            const __m128i fya = _mm_shuffle_epi32 (f, _MM_SHUFFLE (1, 1, 1, 1));
+            const __m128i fyb = _mm_shuffle_epi32 (f, _MM_SHUFFLE (3, 3, 3, 3));
+            const __m128i fx = _mm_shuffle_epi32 (f, _MM_SHUFFLE (2, 2, 0, 0));
+            const __m128i a = column (pa, stride, fya, _mm_sub_epi16 (whole, fya));
+            const __m128i b = column (pb, stride, fyb, _mm_sub_epi16 (whole, fyb));
+            const __m128i sum = rounded (_mm_mullo_epi16 (_mm_unpacklo_epi64 (a, b), _mm_sub_epi16 (whole, fx)),
+                                         _mm_mullo_epi16 (_mm_unpackhi_epi64 (a, b), fx));
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (pixel), _mm_packus_epi16 (sum, sum));
+        }
+        for (; x < ihi; ++x, u += du, v += dv, ++pixel)
+        {
+            const __m128i fy = _mm_set1_epi16 (static_cast<short> ((v >> 8) & 0xff));
+            const __m128i a = column (data + (v >> 16) * stride + (u >> 16) * 4, stride, fy, _mm_sub_epi16 (whole, fy));
+            const auto fx = static_cast<short> ((u >> 8) & 0xff);
+            const __m128i sum = rounded (_mm_mullo_epi16 (a, _mm_set1_epi16 (static_cast<short> (256 - fx))),
+                                         _mm_mullo_epi16 (_mm_unpackhi_epi64 (a, a), _mm_set1_epi16 (fx)));
             *pixel = static_cast<juce::uint32> (_mm_cvtsi128_si32 (_mm_packus_epi16 (sum, sum)));
         }
         lo = ihi;

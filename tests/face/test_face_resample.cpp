@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace
 {
@@ -104,6 +105,56 @@ TEST (FaceWarp, SingularOrNotANumberDrawsNothing)
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 6; ++x)
                 ASSERT_EQ (bytes (to, x, y)[3], 0);
+    }
+}
+// Poses whose positions are exact in 16.16 fixed point: halved, kept or doubled in size,
+// moved and slanted by 256ths. Well inside the picture every pixel is the vertical mix of
+// its four source pixels, then the horizontal one, each rounded, however the row's pixels
+// are grouped for the drawing; rows of odd and even widths, from random bytes.
+TEST (FaceWarp, InsideThePictureEveryPixelIsTheRoundedMixOfItsFour)
+{
+    std::mt19937 random (18);
+    auto next = [&] (int n) { return static_cast<int> (random() % static_cast<unsigned> (n)); };
+    constexpr float scales[] = { 0.5f, 1.0f, 2.0f };
+    for (int round = 0; round < 40; ++round)
+    {
+        const int w = 20 + next (30), h = 20 + next (30);
+        auto from = argb (w, h);
+        {
+            juce::Image::BitmapData d (from, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < 4 * w; ++x)
+                    d.getLinePointer (y)[x] = static_cast<juce::uint8> (random());
+        }
+        const float sx = scales[next (3)], sy = scales[next (3)], slant = static_cast<float> (next (65) - 32) / 256.0f;
+        const juce::AffineTransform t (sx, 0.0f, static_cast<float> (next (2560)) / 256.0f, slant * sx, sy,
+                                       static_cast<float> (next (2560)) / 256.0f);
+        const auto back = t.inverted();
+        const int outW = 17 + next (80), outH = 17 + next (80);
+        auto to = argb (outW, outH);
+        face::warp (from, to, t);
+
+        auto mix = [] (int a, int b, int f) { return (a * (256 - f) + b * f + 128) >> 8; };
+        int checked = 0;
+        for (int y = 0; y < outH; ++y)
+            for (int x = 0; x < outW; ++x)
+            {
+                const double cx = x + 0.5, cy = y + 0.5;
+                const auto u = std::llround ((back.mat00 * cx + back.mat01 * cy + back.mat02 - 0.5) * 65536.0);
+                const auto v = std::llround ((back.mat10 * cx + back.mat11 * cy + back.mat12 - 0.5) * 65536.0);
+                const auto x0 = static_cast<int> (u >> 16), y0 = static_cast<int> (v >> 16);
+                if (x0 < 4 || y0 < 4 || x0 > w - 6 || y0 > h - 6)
+                    continue;
+                const auto fx = static_cast<int> ((u >> 8) & 0xff), fy = static_cast<int> ((v >> 8) & 0xff);
+                const auto tl = bytes (from, x0, y0), tr = bytes (from, x0 + 1, y0);
+                const auto bl = bytes (from, x0, y0 + 1), br = bytes (from, x0 + 1, y0 + 1);
+                std::array<int, 4> expected {};
+                for (size_t k = 0; k < 4; ++k)
+                    expected[k] = mix (mix (tl[k], bl[k], fy), mix (tr[k], br[k], fy), fx);
+                ASSERT_EQ (bytes (to, x, y), expected) << "round " << round << " at " << x << ", " << y;
+                ++checked;
+            }
+        EXPECT_GT (checked, 0) << "round " << round;
     }
 }
 } // namespace
