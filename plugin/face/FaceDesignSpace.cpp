@@ -3,8 +3,6 @@
 #include "FacePixels.h"
 #include "PluginEditor.h"
 
-#include "FacePixels.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -37,38 +35,37 @@ bool keepable (const char* name)
 {
     return std::strlen (name) < std::tuple_size<decltype (Entry::name)>::value;
 }
+
+// What `field` of the entry for `name` holds, looked up with `find` the first time and
+// kept from then on (names too long to keep are looked up every time).
+template <typename List, typename Value, typename Find>
+Value kept (List& list, const char* name, Value List::value_type::*field, Find&& find)
+{
+    using Entry = typename List::value_type;
+    if (const auto* n = findNamed (list, name))
+        return n->*field;
+    const Value v = find();
+    if (keepable<Entry> (name))
+    {
+        Entry n;
+        std::strcpy (n.name.data(), name);
+        n.*field = v;
+        list.push_back (n);
+    }
+    return v;
+}
 } // namespace
 
 juce::Rectangle<float> KestrinEditor::rect (const char* name) const
 {
-    if (const auto* n = findNamed (layoutNamed, name))
-        return n->rect;
-    const auto r = rect (juce::String (name));
-    if (keepable<Named> (name))
-    {
-        Named n;
-        std::strcpy (n.name.data(), name);
-        n.rect = r;
-        layoutNamed.push_back (n);
-    }
-    return r;
+    return kept (layoutNamed, name, &Named::rect, [&] { return rect (juce::String (name)); });
 }
 
 juce::Point<float> KestrinEditor::point (const char* name) const { return rect (name).getPosition(); }
 
 const kt::ArtImage* KestrinEditor::art (const char* name) const
 {
-    if (const auto* n = findNamed (artNamed, name))
-        return n->art;
-    const auto* a = skin.art (juce::String (name));
-    if (keepable<Named> (name))
-    {
-        Named n;
-        std::strcpy (n.name.data(), name);
-        n.art = a;
-        artNamed.push_back (n);
-    }
-    return a;
+    return kept (artNamed, name, &Named::art, [&] { return skin.art (juce::String (name)); });
 }
 
 void KestrinEditor::drawLayer (juce::Graphics& g, const char* name, juce::Rectangle<float> r,

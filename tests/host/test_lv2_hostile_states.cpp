@@ -28,6 +28,15 @@ protected:
         world = nullptr;
     }
     static lv2test::World* world;
+
+    // The plug-in enabled at charge 60, one block run: the state a crafted one must not disturb.
+    static void startAtSixty (lv2test::Instance& inst)
+    {
+        inst.setControl ("enabled", 1.0f);
+        inst.setPatchFloat (pluginUri + ":charge", 60.0f);
+        inst.activate();
+        inst.run (256);
+    }
 };
 
 template <typename Param>
@@ -59,10 +68,7 @@ TEST_P (Lv2HostileState, IsHandled)
     ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " on LV2_PATH";
     lv2test::Instance inst (*world, plugin, 48000.0, 256);
     ASSERT_TRUE (inst.ok());
-    inst.setControl ("enabled", 1.0f);
-    inst.setPatchFloat (pluginUri + ":charge", 60.0f);
-    inst.activate();
-    inst.run (256);
+    startAtSixty (inst);
 
     LilvState* before = inst.saveState();
     ASSERT_NE (before, nullptr);
@@ -112,10 +118,7 @@ TEST_P (Lv2StateText, IsRefusedBeforeJuceDecodesIt)
     ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " on LV2_PATH";
     lv2test::Instance inst (*world, plugin, 48000.0, 256);
     ASSERT_TRUE (inst.ok());
-    inst.setControl ("enabled", 1.0f);
-    inst.setPatchFloat (pluginUri + ":charge", 60.0f);
-    inst.activate();
-    inst.run (256);
+    startAtSixty (inst);
 
     LilvState* before = inst.saveState();
     ASSERT_NE (before, nullptr);
