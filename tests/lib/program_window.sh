@@ -62,7 +62,8 @@ open_program_window() {
 }
 
 # close_program_window: closes $window with the button at the right end of JUCE's title
-# bar, as a person does, and waits for $pid to end; the program saves its state.
+# bar, as a person does, and waits up to 10 s for $pid to end; the program saves its
+# state. Sets $program_rc to the program's exit code, or "running" if it did not quit.
 close_program_window() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove $((X + WIDTH - 20)) $((Y + 14)) click 1
@@ -70,7 +71,11 @@ close_program_window() {
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.2
     done
-    wait "$pid" || true
+    if kill -0 "$pid" 2>/dev/null; then
+        program_rc=running
+    else
+        wait "$pid" && program_rc=0 || program_rc=$?
+    fi
 }
 
 # saved_charge: prints the Charge in the state the program saved in $home (or "none").

@@ -13,20 +13,9 @@ ensure_display "$0" "$@"
 open_program_window "$program" Kestrin
 [ -z "$shot" ] || import -window root "$shot"
 
-# JUCE draws its own title bar; the close button sits at its right end.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + WIDTH - 20)) $((Y + 14)) click 1
-
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "the close button did not quit the program"
-    exit 1
-fi
-wait "$pid" && rc=0 || rc=$?
-[ "$rc" -eq 0 ] || { echo "exit code $rc"; cat "$home/out.log"; exit 1; }
+close_program_window
+[ "$program_rc" != running ] || { echo "the close button did not quit the program"; exit 1; }
+[ "$program_rc" -eq 0 ] || { echo "exit code $program_rc"; cat "$home/out.log"; exit 1; }
 
 settings="$home/.config/Kestrin.settings"
 [ -f "$settings" ] || { echo "no settings file written"; exit 1; }
