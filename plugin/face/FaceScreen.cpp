@@ -34,23 +34,30 @@ const Pass passes[] = { { phosphor, 0.22f, 3.4f }, { phosphor.brighter (0.2f), 1
 // The layer's margin around the glass, design px: more than half the widest stroke.
 constexpr float layerMargin = 3.0f;
 
-// As JUCE's colour fill blends a premultiplied colour at an edge table's level into a
-// premultiplied ARGB pixel: the full colour at level 255, else scaled by the level.
+// As JUCE's colour fill blends a premultiplied colour into a premultiplied ARGB pixel
+// where white filled onto transparent ARGB left `level`: the full colour at 255, else
+// the colour scaled by level + 1. (JUCE scales a lone pixel of an edge table by its level
+// and a run by its level + 1; white on ARGB keeps one less than each, so the level
+// recorded says which.)
 inline juce::uint32 blendLevel (juce::uint32 dst, juce::uint32 src, juce::uint32 level) noexcept
 {
     constexpr juce::uint32 mask = 0x00ff00ffu;
     juce::uint32 rb = src & mask, ag = (src >> 8) & mask;
     if (level < 255)
     {
-        rb = ((rb * level) >> 8) & mask;
-        ag = ((ag * level) >> 8) & mask;
+        rb = ((rb * (level + 1)) >> 8) & mask;
+        ag = ((ag * (level + 1)) >> 8) & mask;
     }
     const juce::uint32 keep = 0x100 - (ag >> 16);
     rb += ((dst & mask) * keep >> 8) & mask;
     ag += (((dst >> 8) & mask) * keep >> 8) & mask;
     // Each component limited to 255, as JUCE's clampPixelComponents does.
     auto clamp = [] (juce::uint32 x) { return (x | (0x01000100u - ((x >> 8) & 0x00010001u))) & mask; };
-    return clamp (rb) | (clamp (ag) << 8);
+    // The layer's alpha rounds to nearest where JUCE's rounds down: the layer is blended
+    // onto the glass once, and a layer alpha one short would keep more of the glass than
+    // the blends of each stroke straight onto it do.
+    const juce::uint32 alpha = juce::jmin (0xffu, 0x100 - keep + (((dst >> 24) * keep + 0x80u) >> 8));
+    return clamp (rb) | ((clamp (ag) << 8) & 0x0000ff00u) | (alpha << 24);
 }
 } // namespace
 
@@ -89,7 +96,7 @@ void KestrinEditor::paintScreen (juce::Graphics& g)
     {
         screenScratchGraphics.reset();
         screenLayer = juce::Image (juce::Image::ARGB, lw, lh, true, juce::SoftwareImageType());
-        screenScratch = juce::Image (juce::Image::SingleChannel, lw, lh, true, juce::SoftwareImageType());
+        screenScratch = juce::Image (juce::Image::ARGB, lw, lh, true, juce::SoftwareImageType());
         screenScratchGraphics = std::make_unique<juce::Graphics> (screenScratch);
         screenLayerArea = area;
         screenLayerScale = ps;
@@ -104,8 +111,8 @@ void KestrinEditor::paintScreen (juce::Graphics& g)
     }
     const auto toLayer = juce::AffineTransform::translation (-area.getX(), -area.getY()).scaled (ps);
 
-    // JUCE rasterises one stroke, clipped to the glass, into the scratch mask; its levels
-    // are kept.
+    // JUCE rasterises one stroke in white, clipped to the glass, into the scratch; the
+    // levels it left are kept.
     auto rasterise = [&] (ScreenStroke& s, const juce::Path& line, const Pass& pass) {
         const auto bounds = face::coveringPixels (line.getBounds().transformedBy (toLayer).expanded ((0.5f * pass.width + 1.0f) * ps + 2.0f))
                                 .getIntersection (screenLayer.getBounds());
@@ -116,7 +123,7 @@ void KestrinEditor::paintScreen (juce::Graphics& g)
 
         juce::Image::BitmapData mask (screenScratch, juce::Image::BitmapData::readWrite);
         for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
-            std::memset (mask.getPixelPointer (bounds.getX(), y), 0, static_cast<size_t> (bounds.getWidth()));
+            std::memset (mask.getPixelPointer (bounds.getX(), y), 0, static_cast<size_t> (bounds.getWidth()) * 4);
 
         auto& m = *screenScratchGraphics;
         m.saveState();
@@ -129,9 +136,13 @@ void KestrinEditor::paintScreen (juce::Graphics& g)
         m.restoreState();
 
         s.coverage.resize (static_cast<size_t> (bounds.getWidth()) * static_cast<size_t> (bounds.getHeight()));
+        auto* level = s.coverage.data();
         for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
-            std::memcpy (s.coverage.data() + static_cast<size_t> (y - bounds.getY()) * static_cast<size_t> (bounds.getWidth()),
-                         mask.getPixelPointer (bounds.getX(), y), static_cast<size_t> (bounds.getWidth()));
+        {
+            const auto* row = reinterpret_cast<const juce::PixelARGB*> (mask.getPixelPointer (bounds.getX(), y));
+            for (int x = 0; x < bounds.getWidth(); ++x)
+                *level++ = row[x].getAlpha();
+        }
     };
 
     // Clear what the last composite wrote.

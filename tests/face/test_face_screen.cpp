@@ -401,12 +401,20 @@ void strokeDirectly (FaceProbe& m, juce::Graphics& g)
 
 TEST (FaceScreen, TheCompositedTraceMatchesJuceStrokingItDirectly)
 {
+    // How far the one blend of the layer may round apart from JUCE's blend per stroke: by
+    // two levels over the dark glass (black and its green), by three over a bright grey, and
+    // by three as the screen fades, where each faint stroke JUCE blends rounds the glass down
+    // by a level that the layer's single blend does not lose.
     struct Moment
     {
         const char* scenario;
-        int ticks;
+        int ticks, overDark, overBright;
     };
-    for (const auto& moment : { Moment { "MusicAtHalf", 200 }, Moment { "DyingAt5", 330 }, Moment { "MusicThenSilence", 250 } })
+    const Moment moments[] = { { "MusicAtHalf", 200, 2, 3 },
+                               { "DyingAt5", 330, 2, 3 },
+                               { "MusicThenSilence", 250, 2, 3 },
+                               { "MusicThenSilence", 342, 3, 3 } };
+    for (const auto& moment : moments)
         for (const int scale : { 1, 2 })
         {
             const auto& scenario = *std::find_if (facetest::scenarios().begin(), facetest::scenarios().end(),
@@ -422,6 +430,7 @@ TEST (FaceScreen, TheCompositedTraceMatchesJuceStrokingItDirectly)
 
             for (const auto background : { juce::Colour (0xff000000), juce::Colour (0xff16241a), juce::Colour (0xff8a7f70) })
             {
+                const bool dark = background.getBrightness() < 0.2f;
                 auto ours = support::solid (560 * scale, 420 * scale, background, juce::Image::RGB);
                 auto juces = ours.createCopy();
                 {
@@ -432,7 +441,7 @@ TEST (FaceScreen, TheCompositedTraceMatchesJuceStrokingItDirectly)
                     juce::Graphics g (juces);
                     strokeDirectly (m, g);
                 }
-                int worst = 0, lit = 0, off = 0;
+                int worst = 0, lit = 0, off = 0, unequal = 0;
                 for (int y = 0; y < ours.getHeight(); ++y)
                     for (int x = 0; x < ours.getWidth(); ++x)
                     {
@@ -442,14 +451,18 @@ TEST (FaceScreen, TheCompositedTraceMatchesJuceStrokingItDirectly)
                         worst = juce::jmax (worst, d);
                         lit += b != background ? 1 : 0;
                         off += d > 1 ? 1 : 0;
+                        unequal += d > 0 ? 1 : 0;
                     }
-                // One blend of the layer in place of a blend per stroke rounds differently:
-                // a few levels at most, and more than one level at few pixels.
-                EXPECT_LE (worst, 3) << moment.scenario << " at " << scale;
-                EXPECT_LT (off, lit / 20) << moment.scenario << " at " << scale;
-                EXPECT_GT (lit, 300 * scale) << moment.scenario << " at " << scale;
-                std::printf ("%s x%d bg %08x: worst %d, %d of %d lit pixels off by more than 1\n", moment.scenario, scale,
-                             background.getARGB(), worst, off, lit);
+                const auto where = std::string (moment.scenario) + " after " + std::to_string (moment.ticks) + " ticks at "
+                                   + std::to_string (scale) + "x over " + background.toDisplayString (false).toStdString();
+                EXPECT_LE (worst, dark ? moment.overDark : moment.overBright) << where;
+                if (moment.overDark == 2)
+                    EXPECT_LT (off, lit / 20) << where;
+                EXPECT_GT (lit, 300 * scale) << where;
+                // Over black the layer's colour is all there is: the same as JUCE's blends.
+                if (background == juce::Colour (0xff000000))
+                    EXPECT_LT (unequal, lit / 500) << where;
+                std::printf ("%s: worst %d, %d of %d lit pixels off by more than 1, %d off\n", where.c_str(), worst, off, lit, unequal);
             }
         }
 }
