@@ -47,11 +47,15 @@ const char* const benchScenarios[] = { "Silence", "MusicAtHalf", "DyingAt5" };
 // One face at a size, run through a scenario with a host repainting what it asks for.
 struct Face
 {
-    Face (const facetest::Scenario& s, Size size) : scenario (s), rig (s.charge)
+    // `argb`: the host's window pixels as JUCE keeps them on X11 with shared memory, where
+    // every picture is blended pixel by pixel; otherwise RGB, where opaque rows are copied.
+    Face (const facetest::Scenario& s, Size size, bool argb = false) : scenario (s), rig (s.charge)
     {
         rig.face().setSize (size.width, size.height);
         log = &rig.recordRepaints();
         screen.emplace (rig, *log);
+        if (argb)
+            screen->pixels = screen->pixels.convertedToFormat (juce::Image::ARGB);
         for (int i = 0; i < warmUpTicks; ++i)
             frame();
     }
@@ -313,12 +317,12 @@ struct FrameCosts
     return costs;
 }
 
-// --frames N SCENARIO SIZE: one face warmed up, then N frames; prints the mean paint in
-// microseconds, then the allocations of a paint and of a tick, on average. For paired
-// runs of two builds, taking turns from a script.
-int framesOnly (int frames, const char* scenario, int size)
+// --frames N SCENARIO SIZE [argb]: one face warmed up, then N frames; prints the mean
+// paint in microseconds, then the allocations of a paint and of a tick, on average. For
+// paired runs of two builds, taking turns from a script.
+int framesOnly (int frames, const char* scenario, int size, bool argb)
 {
-    Face f (scenarioNamed (scenario), sizes[juce::jlimit (0, 2, size)]);
+    Face f (scenarioNamed (scenario), sizes[juce::jlimit (0, 2, size)], argb);
     const auto costs = paintFrames (f, frames);
     const double n = juce::jmax (1, frames);
     std::printf ("%.3f %.1f %.1f\n", 1e6 * costs.paintSeconds / n, static_cast<double> (costs.paintAllocations) / n,
@@ -329,10 +333,10 @@ int framesOnly (int frames, const char* scenario, int size)
 
 int main (int argc, char** argv)
 {
-    if (argc == 5 && std::strcmp (argv[1], "--frames") == 0)
+    if ((argc == 5 || argc == 6) && std::strcmp (argv[1], "--frames") == 0)
     {
         juce::ScopedJuceInitialiser_GUI gui;
-        return framesOnly (std::atoi (argv[2]), argv[3], std::atoi (argv[4]));
+        return framesOnly (std::atoi (argv[2]), argv[3], std::atoi (argv[4]), argc == 6 && std::strcmp (argv[5], "argb") == 0);
     }
 
     // --quick: a short warm-up and a short minimum time, for a look rather than figures.

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Two builds of the Standalone program side by side under Xvfb, both animating at 20 %
+# charge over the same music, and the CPU each one takes: its message thread and the whole
+# process, in % of a core, over several turns.
+#   bench/standalone_side_by_side.sh OLD_PROGRAM NEW_PROGRAM [SCALE] [SECONDS] [TURNS]
+# SCALE (1 or 2) sizes the window so that the face is drawn at that pixel scale.
+# Each program reads its input from ALSA's file plug-in, whose input is a FIFO that a
+# writer fills with generated music at the real-time rate: the capture blocks on it, so
+# the audio thread runs at the pace of real audio. Its output goes to a null device.
+set -euo pipefail
+old=$(realpath "$1") new=$(realpath "$2")
+scale=${3:-1} seconds=${4:-10} turns=${5:-3}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=:$((200 + RANDOM % 400))
+Xvfb "$display" -screen 0 2560x1920x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The program's saved state: Charge at 20, in JUCE's binary XML and its base-64 form.
+state=$(python3 - <<'PY'
+xml = b'<?xml version="1.0" encoding="UTF-8"?> <STATE noiseSeed="424242"><PARAM id="charge" value="20.0"/></STATE>\0'
+data = b'VC2!' + (len(xml) - 1).to_bytes(4, 'little') + xml  # the length leaves out the final 0
+table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+bits = int.from_bytes(data, 'little')
+print(f"{len(data)}." + "".join(table[(bits >> (6 * i)) & 63] for i in range((len(data) * 8 + 5) // 6)))
+PY
+)
+
+# Music: chords under a beat with rests, so the level moves as music does; looped.
+feed() {
+    python3 - "$1" <<'PY'
+import math, struct, sys, time
+rate, block = 48000, 480
+notes = [(220.0, 277.2, 329.6), (196.0, 246.9, 293.7), (174.6, 220.0, 261.6), (196.0, 246.9, 329.6)]
+samples = []
+for n in range(32 * rate):  # 32 s, then again
+    t = n / rate
+    beat = t % 0.5
+    env = math.exp(-beat * 6.0) * (0.0 if int(t / 8.0) % 4 == 3 and beat > 0.25 else 1.0)
+    chord = sum(math.sin(2 * math.pi * f * t) for f in notes[int(t / 2.0) % 4]) / 3.0
+    kick = math.sin(2 * math.pi * 55.0 * t) * math.exp(-beat * 18.0)
+    v = int(max(-1.0, min(1.0, 0.45 * chord * (0.4 + 0.6 * env) + 0.4 * kick)) * 32000)
+    samples += (v, v)
+music = struct.pack(f'<{len(samples)}h', *samples)
+out = open(sys.argv[1], 'wb', buffering=0)
+start, n, bytes_per_block = time.monotonic(), 0, block * 4
+while True:
+    at = (n * 4) % len(music)
+    out.write(music[at:at + bytes_per_block])
+    n += block
+    ahead = start + n / rate - time.monotonic()
+    if ahead > 0:
+        time.sleep(ahead)
+PY
+}
+
+start_program() { # NAME PROGRAM
+    local home=$work/$1
+    mkdir -p "$home/.config"
+    mkfifo "$home/music.fifo"
+    feed "$home/music.fifo" &
+    pids+=($!)
+    cat >"$home/.asoundrc" <<RC
+pcm.!default { type asym playback.pcm "nullOut" capture.pcm "musicIn" }
+pcm.nullOut { type null }
+pcm.musicIn { type plug slave { pcm "musicFile" format S16_LE rate 48000 channels 2 } }
+pcm.musicFile { type file slave.pcm "nullIn" file "/dev/null" infile "$home/music.fifo" format "raw" }
+pcm.nullIn { type null }
+RC
+    cat >"$home/.config/Kestrin.settings" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="shouldMuteInput" val="0"/>
+  <VALUE name="filterState" val="$state"/>
+</PROPERTIES>
+XML
+    HOME=$home "$2" >"$home/log" 2>&1 &
+    pids+=($!)
+    echo $! >"$home/pid"
+}
+
+# Each program's window, found by its title once it appears, is put apart from the
+# other (neither covers the other) and sized so that the face is drawn at SCALE times its
+# design size (560 x 420), the frame's border and title bar as they are.
+declare -A windows
+place() { # NAME X
+    local w=""
+    for _ in $(seq 1 100); do
+        w=$(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null | grep -vxF -e "${windows[old]:-none}" | head -1 || true)
+        [ -n "$w" ] && break
+        sleep 0.2
+    done
+    [ -n "$w" ] || { echo "no window of the $1 program"; cat "$work/$1/log"; exit 1; }
+    windows[$1]=$w
+    xdotool windowmove "$w" "$2" 0
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    xdotool windowsize "$w" $((WIDTH - 560 + 560 * scale)) $((HEIGHT - 420 + 420 * scale))
+}
+start_program old "$old"
+place old 0
+start_program new "$new"
+place new 1280
+sleep 10
+
+ticks() { awk '{ print $14 + $15 }' "$1"; }
+hz=$(getconf CLK_TCK)
+for ((turn = 1; turn <= turns; ++turn)); do
+    declare -A m0 p0
+    for who in old new; do
+        pid=$(cat "$work/$who/pid")
+        m0[$who]=$(ticks /proc/$pid/task/$pid/stat)
+        p0[$who]=$(ticks /proc/$pid/stat)
+    done
+    sleep "$seconds"
+    line="turn $turn:"
+    for who in old new; do
+        pid=$(cat "$work/$who/pid")
+        m=$(($(ticks /proc/$pid/task/$pid/stat) - m0[$who]))
+        p=$(($(ticks /proc/$pid/stat) - p0[$who]))
+        line+=$(awk -v m="$m" -v p="$p" -v hz="$hz" -v s="$seconds" -v w="$who" \
+            'BEGIN { printf "  %s message thread %.1f %%, process %.1f %%", w, 100 * m / (hz * s), 100 * p / (hz * s) }')
+    done
+    echo "$line"
+done
+for who in old new; do
+    w=${windows[$who]}
+    [ -n "$w" ] && echo "$who window: $(xdotool getwindowgeometry "$w" | grep Geometry)"
+    [ -n "${KESTRIN_SHOTS:-}" ] && [ -n "$w" ] && import -window "$w" "$KESTRIN_SHOTS/$who.png"
+done
