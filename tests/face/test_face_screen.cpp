@@ -457,11 +457,15 @@ TEST (FaceScreen, TheCompositedTraceMatchesJuceStrokingItDirectly)
                                    + std::to_string (scale) + "x over " + background.toDisplayString (false).toStdString();
                 EXPECT_LE (worst, dark ? moment.overDark : moment.overBright) << where;
                 if (moment.overDark == 2)
+                {
                     EXPECT_LT (off, lit / 20) << where;
+                }
                 EXPECT_GT (lit, 300 * scale) << where;
                 // Over black the layer's colour is all there is: the same as JUCE's blends.
                 if (background == juce::Colour (0xff000000))
+                {
                     EXPECT_LT (unequal, lit / 500) << where;
+                }
                 std::printf ("%s: worst %d, %d of %d lit pixels off by more than 1, %d off\n", where.c_str(), worst, off, lit, unequal);
             }
         }
