@@ -1,13 +1,60 @@
 // Resampling of the painters' scratch images, directly on their premultiplied bytes: the
 // bag's 2 x 2 box filter and its posed drawing. JUCE's own transformed drawing builds an
 // edge table for the clip at every call, which costs more than the drawing itself here.
+// The loops over the rows' insides and the box filter's rows run in the instruction-set
+// build chosen here (FaceResampleBuilds.h); the picture's edges stay here, scalar.
 #include "FaceImages.h"
+#include "FaceResampleBuilds.h"
 
+#include <atomic>
 #include <cmath>
-#include <emmintrin.h>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+bool face::supports (ResampleBuild build) noexcept
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    switch (build)
+    {
+        case ResampleBuild::portable: return true;
+        case ResampleBuild::avx2: return __builtin_cpu_supports ("avx2") != 0;
+    }
+    return false;
+#else
+    return build == ResampleBuild::portable;
+#endif
+}
+
+namespace
+{
+// Decided once, at the first use: the face then only reads it.
+std::atomic<face::ResampleBuild>& chosenBuild() noexcept
+{
+    static std::atomic<face::ResampleBuild> build { face::supports (face::ResampleBuild::avx2) ? face::ResampleBuild::avx2
+                                                                                               : face::ResampleBuild::portable };
+    return build;
+}
+} // namespace
+
+face::ResampleBuild face::resampleBuild() noexcept
+{
+    return chosenBuild().load (std::memory_order_relaxed);
+}
+
+face::ResampleBuild face::useResampleBuild (ResampleBuild build) noexcept
+{
+    const auto before = resampleBuild();
+    if (supports (build))
+        chosenBuild().store (build, std::memory_order_relaxed);
+    return before;
+}
+
+face::ResampleBuild face::compiledFor (ResampleBuild build) noexcept
+{
+    return build == ResampleBuild::avx2 ? builds::avx2Target() : builds::portableTarget();
+}
 
 juce::Image& face::clearedScratch (juce::Image& image, int w, int h)
 {
@@ -34,15 +81,10 @@ void face::halve (const juce::Image& from, juce::Image& to)
     const juce::Image::BitmapData in (from, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData out (to, juce::Image::BitmapData::writeOnly);
     const int w = juce::jmin (out.width, in.width / 2), h = juce::jmin (out.height, in.height / 2);
-    for (int y = 0; y < h; ++y)
-    {
-        const auto* upper = in.getLinePointer (2 * y);
-        const auto* lower = in.getLinePointer (2 * y + 1);
-        auto* line = out.getLinePointer (y);
-        for (int x = 0; x < w; ++x, upper += 8, lower += 8, line += 4)
-            for (int k = 0; k < 4; ++k)
-                line[k] = static_cast<juce::uint8> ((upper[k] + upper[k + 4] + lower[k] + lower[k + 4] + 2) >> 2);
-    }
+    if (w <= 0 || h <= 0)
+        return;
+    const auto rows = resampleBuild() == ResampleBuild::avx2 ? builds::halveRowsAvx2 : builds::halveRowsPortable;
+    rows (in.data, in.lineStride, out.data, out.lineStride, w, h);
 }
 
 namespace
@@ -100,10 +142,7 @@ void inside (float a, float b, float low, float high, int& lo, int& hi)
     if (last + 1.0f < static_cast<float> (hi))
         hi = last + 1.0f > static_cast<float> (lo) ? static_cast<int> (last + 1.0f) : lo;
 }
-} // namespace
 
-namespace
-{
 // a + (b - a) f / 256 on each byte of two packed premultiplied pixels, rounded.
 inline juce::uint32 mix (juce::uint32 a, juce::uint32 b, juce::uint32 f) noexcept
 {
@@ -112,23 +151,6 @@ inline juce::uint32 mix (juce::uint32 a, juce::uint32 b, juce::uint32 f) noexcep
     const juce::uint32 even = (((a & m) * g + (b & m) * f + half) >> 8) & m;
     const juce::uint32 odd = ((((a >> 8) & m) * g + ((b >> 8) & m) * f + half) >> 8) & m;
     return even | (odd << 8);
-}
-
-// (p + q + 128) / 256 on each 16-bit lane; the sums stay below 65536.
-inline __m128i rounded (__m128i p, __m128i q) noexcept
-{
-    return _mm_srli_epi16 (_mm_add_epi16 (_mm_add_epi16 (p, q), _mm_set1_epi16 (128)), 8);
-}
-
-// The vertical mix of the two adjacent source pixels at p and the two below them, by f / 256
-// (g = 256 - f, both in every 16-bit lane), as 16 bits a byte: the left pixel in the low
-// half, the right one in the high half.
-inline __m128i column (const juce::uint8* p, int64_t stride, __m128i f, __m128i g) noexcept
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i upper = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)), zero);
-    const __m128i lower = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p + stride)), zero);
-    return rounded (_mm_mullo_epi16 (upper, g), _mm_mullo_epi16 (lower, f));
 }
 } // namespace
 
@@ -150,6 +172,7 @@ juce::Rectangle<int> face::warp (const juce::Image& from, juce::Image& to, const
         return *reinterpret_cast<const juce::uint32*> (in.getPixelPointer (x, y));
     };
 
+    const auto span = resampleBuild() == ResampleBuild::avx2 ? builds::warpSpanAvx2 : builds::warpSpanPortable;
     int top = out.height, bottom = 0, left = out.width, right = 0;
     constexpr float one = 65536.0f; // positions in 16.16 fixed point
     const auto du = static_cast<int64_t> (std::llround (back.mat00 * one));
@@ -196,45 +219,11 @@ juce::Rectangle<int> face::warp (const juce::Image& from, juce::Image& to, const
         };
 
         edge (ilo);
-        // Two output pixels a step, each from two adjacent source pixels in each of two
-        // rows, widened to 16 bits a byte: the vertical mix, then the horizontal one, each
-        // rounded.
-        const juce::uint8* const data = in.data;
-        const auto stride = static_cast<int64_t> (in.lineStride);
-        // The fractions of both pixels' positions step in 32-bit lanes (ua, va, ub, vb):
-        // only their low 16 bits matter, so wrapping is harmless.
-        auto low = [] (int64_t n) { return static_cast<int> (static_cast<juce::uint32> (n)); };
-        const __m128i step = _mm_set_epi32 (low (2 * dv), low (2 * du), low (2 * dv), low (2 * du));
-        __m128i uv = _mm_set_epi32 (low (v + dv), low (u + du), low (v), low (u));
-        const __m128i byte = _mm_set1_epi32 (0xff), whole = _mm_set1_epi16 (256);
-        int x = ilo;
-        for (; x + 2 <= ihi; x += 2, pixel += 2, uv = _mm_add_epi32 (uv, step))
-        {
-            const auto* pa = data + (v >> 16) * stride + (u >> 16) * 4;
-            const auto* pb = data + ((v + dv) >> 16) * stride + ((u + du) >> 16) * 4;
-            u += 2 * du;
-            v += 2 * dv;
-            // Each fraction in both 16-bit halves of its lane, then spread per pixel.
-            __m128i f = _mm_and_si128 (_mm_srli_epi32 (uv, 8), byte);
-            f = _mm_or_si128 (f, _mm_slli_epi32 (f, 16));
-            const __m128i fya = _mm_shuffle_epi32 (f, _MM_SHUFFLE (1, 1, 1, 1));
-            const __m128i fyb = _mm_shuffle_epi32 (f, _MM_SHUFFLE (3, 3, 3, 3));
-            const __m128i fx = _mm_shuffle_epi32 (f, _MM_SHUFFLE (2, 2, 0, 0));
-            const __m128i a = column (pa, stride, fya, _mm_sub_epi16 (whole, fya));
-            const __m128i b = column (pb, stride, fyb, _mm_sub_epi16 (whole, fyb));
-            const __m128i sum = rounded (_mm_mullo_epi16 (_mm_unpacklo_epi64 (a, b), _mm_sub_epi16 (whole, fx)),
-                                         _mm_mullo_epi16 (_mm_unpackhi_epi64 (a, b), fx));
-            _mm_storel_epi64 (reinterpret_cast<__m128i*> (pixel), _mm_packus_epi16 (sum, sum));
-        }
-        for (; x < ihi; ++x, u += du, v += dv, ++pixel)
-        {
-            const __m128i fy = _mm_set1_epi16 (static_cast<short> ((v >> 8) & 0xff));
-            const __m128i a = column (data + (v >> 16) * stride + (u >> 16) * 4, stride, fy, _mm_sub_epi16 (whole, fy));
-            const auto fx = static_cast<short> ((u >> 8) & 0xff);
-            const __m128i sum = rounded (_mm_mullo_epi16 (a, _mm_set1_epi16 (static_cast<short> (256 - fx))),
-                                         _mm_mullo_epi16 (_mm_unpackhi_epi64 (a, a), _mm_set1_epi16 (fx)));
-            *pixel = static_cast<juce::uint32> (_mm_cvtsi128_si32 (_mm_packus_epi16 (sum, sum)));
-        }
+        // Inside, the chosen build's loops.
+        span (in.data, in.lineStride, u, v, du, dv, pixel, ihi - ilo);
+        u += (ihi - ilo) * du;
+        v += (ihi - ilo) * dv;
+        pixel += ihi - ilo;
         lo = ihi;
         edge (hi);
     }
