@@ -35,10 +35,14 @@ void face::builds::warpSpanAvx2 (const std::uint8_t* data, std::int64_t stride, 
             return _mm_castpd_si128 (_mm_loadh_pd (low, reinterpret_cast<const double*> (b)));
         };
         const std::uint8_t* const below = data + stride;
-        for (; x + 4 <= count; x += 4, out += 4, us = _mm256_add_epi64 (us, ustep), vs = _mm256_add_epi64 (vs, vstep))
+        auto offsetsOf = [strides] (__m256i up, __m256i vp) {
+            return _mm256_add_epi64 (_mm256_slli_epi64 (_mm256_srli_epi64 (up, 16), 2),
+                                     _mm256_mul_epu32 (_mm256_srli_epi64 (vp, 16), strides));
+        };
+        // The offsets are made a step ahead, so that the loads need not wait for them.
+        __m256i offsets = offsetsOf (us, vs);
+        for (; x + 4 <= count; x += 4, out += 4)
         {
-            const __m256i offsets = _mm256_add_epi64 (_mm256_slli_epi64 (_mm256_srli_epi64 (us, 16), 2),
-                                                      _mm256_mul_epu32 (_mm256_srli_epi64 (vs, 16), strides));
             const __m128i o01 = _mm256_castsi256_si128 (offsets), o23 = _mm256_extracti128_si256 (offsets, 1);
             const auto o0 = _mm_cvtsi128_si64 (o01), o1 = _mm_extract_epi64 (o01, 1);
             const auto o2 = _mm_cvtsi128_si64 (o23), o3 = _mm_extract_epi64 (o23, 1);
@@ -51,6 +55,9 @@ void face::builds::warpSpanAvx2 (const std::uint8_t* data, std::int64_t stride, 
                                                            pair (below + o2, below + o3), 1);
             const __m256i fy02 = _mm256_shuffle_epi8 (vs, first), fy13 = _mm256_shuffle_epi8 (vs, second);
             const __m256i fx = _mm256_shuffle_epi8 (us, inOrder);
+            us = _mm256_add_epi64 (us, ustep);
+            vs = _mm256_add_epi64 (vs, vstep);
+            offsets = offsetsOf (us, vs);
             const __m256i a = mix (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (upper, zero), _mm256_sub_epi16 (whole, fy02)),
                                    _mm256_mullo_epi16 (_mm256_unpacklo_epi8 (lower, zero), fy02));
             const __m256i b = mix (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (upper, zero), _mm256_sub_epi16 (whole, fy13)),
