@@ -220,11 +220,14 @@ juce::Rectangle<int> face::warp (const juce::Image& from, juce::Image& to, const
 
         edge (ilo);
         // Inside, the chosen build's loops.
-        span (in.data, in.lineStride, u, v, du, dv, pixel, ihi - ilo);
-        u += (ihi - ilo) * du;
-        v += (ihi - ilo) * dv;
-        pixel += ihi - ilo;
-        lo = ihi;
+        if (ihi > ilo)
+        {
+            span (in.data, in.lineStride, u, v, du, dv, pixel, ihi - ilo);
+            u += (ihi - ilo) * du;
+            v += (ihi - ilo) * dv;
+            pixel += ihi - ilo;
+            lo = ihi;
+        }
         edge (hi);
     }
     return top < bottom ? juce::Rectangle<int> (left, top, right - left, bottom - top) : juce::Rectangle<int>();
