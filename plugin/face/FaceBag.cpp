@@ -270,24 +270,52 @@ void KestrinEditor::paintBag (juce::Graphics& g, float pixelScale)
 
         // ... then each 2 x 2 block averaged into one pixel.
         face::halve (bagSupersample, face::clearedScratch (bagRendered, w2 / 2, h2 / 2));
-        // The rendered pixels that can be other than transparent.
+        // The rendered pixels that can be other than transparent: inside what the warp
+        // wrote, each row from its first pixel that is not to its last.
         bagRenderedContent = written.isEmpty() ? juce::Rectangle<int>()
                                                : juce::Rectangle<int>::leftTopRightBottom (
                                                      written.getX() / 2, written.getY() / 2, (written.getRight() + 1) / 2,
                                                      (written.getBottom() + 1) / 2);
+        const auto content = bagRenderedContent.getIntersection (bagRendered.getBounds());
+        if (bagBands.rows() != bagRendered.getHeight())
+            bagBands.reset (bagRendered.getHeight());
+        bagBands.clear();
+        if (! content.isEmpty())
+        {
+            const juce::Image::BitmapData d (bagRendered, juce::Image::BitmapData::readOnly);
+            for (int y = content.getY(); y < content.getBottom(); ++y)
+            {
+                const auto* line = d.getLinePointer (y);
+                auto clear = [&] (int x) {
+                    juce::uint32 v;
+                    std::memcpy (&v, line + static_cast<size_t> (x) * static_cast<size_t> (d.pixelStride), 4);
+                    return v == 0;
+                };
+                int left = content.getX(), right = content.getRight() - 1;
+                while (left <= right && clear (left))
+                    ++left;
+                while (right > left && clear (right))
+                    --right;
+                if (left <= right)
+                    bagBands[y] = { left, right };
+            }
+        }
 
         bagRenderedTransform = pose;
         bagRenderedScale = pixelScale;
         bagFresh = false;
     }
 
+    // The posed bag is turned and squashed in its box: where its pixels are the screen's
+    // own, only the columns each row holds are drawn.
+    const auto toScreen = juce::AffineTransform::scale (1.0f / pixelScale)
+                              .translated (area.getX(), area.getY())
+                              .followedBy (designToScreen());
+    if (bagBands.drawOnDevicePixels (g, bagRendered, toScreen))
+        return;
+
     juce::Graphics::ScopedSaveState saved (g);
     const auto content = bagRenderedContent.toFloat() / pixelScale;
-    if (! clipToDesign (g, content.translated (area.getX(), area.getY())))
-        return;
-    g.drawImageTransformed (bagRendered,
-                            juce::AffineTransform::scale (1.0f / pixelScale)
-                                .translated (area.getX(), area.getY())
-                                .followedBy (designToScreen()),
-                            false);
+    if (clipToDesign (g, content.translated (area.getX(), area.getY())))
+        g.drawImageTransformed (bagRendered, toScreen, false);
 }

@@ -7,6 +7,7 @@
 #include "FaceMath.h"
 #include "FacePixels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <xmmintrin.h>
 
@@ -45,9 +46,10 @@ void KestrinEditor::Lead::load (const kt::Skin& skin, const juce::String& name)
     halfWidth = skin.manifest.rect (name + "Half", {}).getX();
 }
 
-juce::Rectangle<int> KestrinEditor::Lead::splat (float* accum, int width, int height, juce::Point<float> origin,
-                                                 float pixelScale, juce::Point<float> fast, juce::Point<float> slow,
-                                                 float artScale, const juce::AffineTransform& battery)
+juce::Rectangle<int> KestrinEditor::Lead::splat (float* accum, RowSpan* spans, int width, int height,
+                                                 juce::Point<float> origin, float pixelScale, juce::Point<float> fast,
+                                                 juce::Point<float> slow, float artScale,
+                                                 const juce::AffineTransform& battery)
 {
     const int n = static_cast<int> (points.size());
     if (strip == nullptr || strip->maxScale < 1 || n < 2)
@@ -141,6 +143,10 @@ juce::Rectangle<int> KestrinEditor::Lead::splat (float* accum, int width, int he
         normals[static_cast<size_t> (k)] = juce::Point<float> (-d.y, d.x) / juce::jmax (std::hypot (d.x, d.y), 0.0001f);
     }
 
+    // A texel inside the buffer reaches columns x and x + 1 of rows y and y + 1: only its
+    // x is noted, in row y, and the rows are made from those after the splat.
+    corners.resize (static_cast<size_t> (height));
+    std::fill (corners.begin(), corners.end(), RowSpan {});
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
     const auto stride = static_cast<size_t> (width) * 5;
     // The four components at once, each as value x weight added on its own.
@@ -180,10 +186,9 @@ juce::Rectangle<int> KestrinEditor::Lead::splat (float* accum, int width, int he
                 add (a + 5, w10, value);
                 add (a + stride, w01, value);
                 add (a + stride + 5, w11, value);
-                minX = juce::jmin (minX, x);
-                maxX = juce::jmax (maxX, x + 1);
-                minY = juce::jmin (minY, y);
-                maxY = juce::jmax (maxY, y + 1);
+                auto& corner = corners[static_cast<size_t> (y)];
+                corner.left = x < corner.left ? x : corner.left;
+                corner.right = x > corner.right ? x : corner.right;
                 continue;
             }
 
@@ -195,12 +200,27 @@ juce::Rectangle<int> KestrinEditor::Lead::splat (float* accum, int width, int he
                 if (xs[q] < 0 || ys[q] < 0 || xs[q] >= width || ys[q] >= height)
                     continue;
                 add (accum + static_cast<size_t> (ys[q]) * stride + static_cast<size_t> (xs[q]) * 5, ws[q], value);
+                spans[ys[q]].add (xs[q], xs[q]);
                 minX = juce::jmin (minX, xs[q]);
                 maxX = juce::jmax (maxX, xs[q]);
                 minY = juce::jmin (minY, ys[q]);
                 maxY = juce::jmax (maxY, ys[q]);
             }
         }
+    }
+
+    for (int y = 0; y < height; ++y)
+    {
+        auto reach = corners[static_cast<size_t> (y)];
+        if (y > 0)
+            reach.add (corners[static_cast<size_t> (y - 1)]);
+        if (reach.isEmpty())
+            continue;
+        spans[y].add (reach.left, reach.right + 1);
+        minX = juce::jmin (minX, reach.left);
+        maxX = juce::jmax (maxX, reach.right + 1);
+        minY = juce::jmin (minY, y);
+        maxY = juce::jmax (maxY, y);
     }
 
     if (maxX < minX)
@@ -234,21 +254,31 @@ void KestrinEditor::paintLeads (juce::Graphics& g, float pixelScale)
             leadsAccum.assign (static_cast<size_t> (w) * static_cast<size_t> (h) * 5, 0.0f);
             leadsColour.assign (static_cast<size_t> (w) * static_cast<size_t> (h) * 4, 0.0f);
             leadsLastBox = {};
+            leadsBands.reset (h);
+            leadsFrameSpans.reset (h);
+            leadsLeadSpans.reset (h);
         }
 
         const float artScale = juce::jmin (3.0f, 2.0f * ps);
         const auto battery = batteryTransform();
         juce::Rectangle<int> frameBox;
+        leadsFrameSpans.clear();
 
         // Black first, so that red lies over it.
         for (auto* lead : { &blackLead, &redLead })
         {
-            const auto box = lead->splat (leadsAccum.data(), w, h, area.getPosition(), ps, fastPos, slowPos, artScale,
-                                          battery);
+            leadsLeadSpans.clear();
+            const auto box = lead->splat (leadsAccum.data(), leadsLeadSpans.data(), w, h, area.getPosition(), ps, fastPos,
+                                          slowPos, artScale, battery);
+            // Only the columns the lead reached in each row.
             for (int y = box.getY(); y < box.getBottom(); ++y)
             {
+                const auto reach = leadsLeadSpans[y];
+                if (reach.isEmpty())
+                    continue;
+                leadsFrameSpans[y].add (reach);
                 const auto row = static_cast<size_t> (y) * static_cast<size_t> (w);
-                for (int x = box.getX(); x < box.getRight(); ++x)
+                for (int x = reach.left; x <= reach.right; ++x)
                 {
                     auto* a = leadsAccum.data() + (row + static_cast<size_t> (x)) * 5;
                     auto* c = leadsColour.data() + (row + static_cast<size_t> (x)) * 4;
@@ -269,7 +299,7 @@ void KestrinEditor::paintLeads (juce::Graphics& g, float pixelScale)
                 frameBox = frameBox.getUnion (box);
         }
 
-        // Bytes over this render's box and the last one's, which clears what was left.
+        // Bytes over this render's spans and the last one's, which clears what was left.
         const auto dirty = frameBox.isEmpty() ? leadsLastBox
                          : (leadsLastBox.isEmpty() ? frameBox : frameBox.getUnion (leadsLastBox));
         if (! dirty.isEmpty())
@@ -277,10 +307,14 @@ void KestrinEditor::paintLeads (juce::Graphics& g, float pixelScale)
             juce::Image::BitmapData data (leadsImage, juce::Image::BitmapData::readWrite);
             for (int y = dirty.getY(); y < dirty.getBottom(); ++y)
             {
-                auto* out = data.getPixelPointer (dirty.getX(), y);
+                auto reach = leadsFrameSpans[y];
+                reach.add (leadsBands[y]);
+                if (reach.isEmpty())
+                    continue;
+                auto* out = data.getPixelPointer (reach.left, y);
                 auto* c = leadsColour.data() + (static_cast<size_t> (y) * static_cast<size_t> (w)
-                                                + static_cast<size_t> (dirty.getX())) * 4;
-                for (int x = dirty.getX(); x < dirty.getRight(); ++x, out += data.pixelStride, c += 4)
+                                                + static_cast<size_t> (reach.left)) * 4;
+                for (int x = reach.left; x <= reach.right; ++x, out += data.pixelStride, c += 4)
                 {
                     for (int k = 0; k < 4; ++k)
                     {
@@ -293,18 +327,21 @@ void KestrinEditor::paintLeads (juce::Graphics& g, float pixelScale)
         }
 
         leadsLastBox = frameBox;
+        std::swap (leadsBands, leadsFrameSpans);
         leadsKey = { fastPos, slowPos, ps, batteryOffset, batteryAngle };
     }
 
+    // Two cables cross the box diagonally: where the image's pixels are the screen's own,
+    // only the columns each row holds are drawn.
+    const auto toScreen =
+        juce::AffineTransform::scale (1.0f / ps).translated (area.getX(), area.getY()).followedBy (designToScreen());
+    if (leadsBands.drawOnDevicePixels (g, leadsImage, toScreen))
+        return;
+
     juce::Graphics::ScopedSaveState saved (g);
     // Only the box the last render wrote holds anything.
-    if (! clipToDesign (g, (leadsLastBox.toFloat() / ps).translated (area.getX(), area.getY())))
-        return;
-    g.drawImageTransformed (leadsImage,
-                            juce::AffineTransform::scale (1.0f / ps)
-                                .translated (area.getX(), area.getY())
-                                .followedBy (designToScreen()),
-                            false);
+    if (clipToDesign (g, (leadsLastBox.toFloat() / ps).translated (area.getX(), area.getY())))
+        g.drawImageTransformed (leadsImage, toScreen, false);
 }
 
 juce::Rectangle<float> KestrinEditor::leadsMovingArea() const

@@ -75,14 +75,9 @@ void KestrinEditor::paintTube (juce::Graphics& g, float pixelScale)
         if (cw <= 0 || ch <= 0)
             return;
         if (tubeCache.getWidth() != cw || tubeCache.getHeight() != ch)
-        {
             tubeCache = juce::Image (juce::Image::ARGB, cw, ch, true, juce::SoftwareImageType());
-            // Bands of rows of the cache, made once per cache: views, not copies.
-            tubeCacheBands.clear();
-            for (int y = 0; y < ch; y += tubeBandRows)
-                tubeCacheBands.push_back (tubeCache.getClippedImage ({ 0, y, cw, juce::jmin (tubeBandRows, ch - y) }));
-        }
-        tubeCacheSpans.resize (static_cast<size_t> (ch));
+        if (tubeBands.rows() != ch)
+            tubeBands.reset (ch);
 
         const float topY = point ("tubeTop").y;
         const float footY = point ("tubeFoot").y;
@@ -117,8 +112,6 @@ void KestrinEditor::paintTube (juce::Graphics& g, float pixelScale)
         juce::Image::BitmapData out (tubeCache, juce::Image::BitmapData::writeOnly);
         const auto rowBytes = static_cast<size_t> (cw) * static_cast<size_t> (out.pixelStride);
         juce::uint8 tap[4];
-        int contentTop = ch, contentBottom = 0, contentLeft = cw, contentRight = 0;
-        tubeCacheSpans.resize (static_cast<size_t> (ch));
 
         for (int j = 0; j < ch; ++j)
         {
@@ -145,7 +138,7 @@ void KestrinEditor::paintTube (juce::Graphics& g, float pixelScale)
             if (left > right)
             {
                 std::memset (line, 0, rowBytes);
-                tubeCacheSpans[static_cast<size_t> (j)] = {};
+                tubeBands[j] = {};
                 continue;
             }
 
@@ -177,14 +170,7 @@ void KestrinEditor::paintTube (juce::Graphics& g, float pixelScale)
             const juce::uint8* rows[2] = { r0 >= 0 && r0 < ih ? source.getLinePointer (r0) : nullptr,
                                            r1 >= 0 && r1 < ih ? source.getLinePointer (r1) : nullptr };
             const bool direct = source.pixelFormat == juce::Image::ARGB;
-            tubeCacheSpans[static_cast<size_t> (j)] = lo < hi ? RowSpan { lo, hi - 1 } : RowSpan {};
-            if (lo < hi)
-            {
-                contentTop = juce::jmin (contentTop, j);
-                contentBottom = j + 1;
-                contentLeft = juce::jmin (contentLeft, lo);
-                contentRight = juce::jmax (contentRight, hi);
-            }
+            tubeBands[j] = lo < hi ? RowSpan { lo, hi - 1 } : RowSpan {};
 
             for (int i = lo; i < hi; ++i)
             {
@@ -218,58 +204,30 @@ void KestrinEditor::paintTube (juce::Graphics& g, float pixelScale)
         }
 
         tubeKey = { top, bat, &img };
-        tubeCacheContent = contentTop < contentBottom
-                             ? juce::Rectangle<int> (contentLeft, contentTop, contentRight - contentLeft, contentBottom - contentTop)
-                             : juce::Rectangle<int>();
+        tubeCacheContent = tubeBands.bounds();
     }
 
     if (! tubeCache.isValid())
         return;
 
     const auto c = tubeCacheArea;
-    const float toDesignX = c.getWidth() / static_cast<float> (tubeCache.getWidth());
-    const float toDesignY = c.getHeight() / static_cast<float> (tubeCache.getHeight());
-    const auto content = tubeCacheContent.toFloat();
-    juce::Graphics::ScopedSaveState saved (g);
-    // Only the rows and columns the warp wrote can hold anything; the rest is transparent.
-    if (! clipToDesign (g, { c.getX() + content.getX() * toDesignX, c.getY() + content.getY() * toDesignY,
-                             content.getWidth() * toDesignX, content.getHeight() * toDesignY }))
-        return;
     const auto toScreen = juce::AffineTransform::scale (c.getWidth() / static_cast<float> (tubeCache.getWidth()),
                                                         c.getHeight() / static_cast<float> (tubeCache.getHeight()))
                               .translated (c.getX(), c.getY())
                               .followedBy (designToScreen());
 
     // The tube crosses its cache diagonally and JUCE blends every pixel of a blit,
-    // transparent or not. Where the cache's pixels are the screen's own (a whole-pixel
-    // offset at a whole device scale), it is drawn in bands of rows, each only over the
-    // columns its rows hold; a pixel of one band never reaches the screen rows of another.
-    const float device = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const bool onPixels = device == std::floor (device) && toScreen.mat00 == 1.0f && toScreen.mat11 == 1.0f
-                       && toScreen.mat01 == 0.0f && toScreen.mat10 == 0.0f && toScreen.mat02 == std::floor (toScreen.mat02)
-                       && toScreen.mat12 == std::floor (toScreen.mat12);
-    const int rows = tubeCache.getHeight();
-    if (! onPixels || static_cast<int> (tubeCacheSpans.size()) != rows || tubeCacheBands.empty())
-    {
-        g.drawImageTransformed (tubeCache, toScreen, false);
+    // transparent or not: where the cache's pixels are the screen's own, only the columns
+    // each row's warp wrote are drawn.
+    if (tubeBands.drawOnDevicePixels (g, tubeCache, toScreen))
         return;
-    }
 
-    for (size_t b = 0; b < tubeCacheBands.size(); ++b)
-    {
-        const int first = static_cast<int> (b) * tubeBandRows;
-        const int last = juce::jmin (rows, first + tubeBandRows) - 1;
-        int left = INT_MAX, right = INT_MIN;
-        for (int j = juce::jmax (first, tubeCacheContent.getY()); j <= juce::jmin (last, tubeCacheContent.getBottom() - 1); ++j)
-        {
-            left = juce::jmin (left, tubeCacheSpans[static_cast<size_t> (j)].left);
-            right = juce::jmax (right, tubeCacheSpans[static_cast<size_t> (j)].right);
-        }
-        if (left > right)
-            continue;
-        juce::Graphics::ScopedSaveState inBand (g);
-        const auto x = static_cast<int> (toScreen.mat02), y = static_cast<int> (toScreen.mat12);
-        if (g.reduceClipRegion (juce::Rectangle<int> (x + left, y + first, right - left + 1, last - first + 1)))
-            g.drawImageAt (tubeCacheBands[b], x, y + first);
-    }
+    const float toDesignX = c.getWidth() / static_cast<float> (tubeCache.getWidth());
+    const float toDesignY = c.getHeight() / static_cast<float> (tubeCache.getHeight());
+    const auto content = tubeCacheContent.toFloat();
+    juce::Graphics::ScopedSaveState saved (g);
+    // Only the rows and columns the warp wrote can hold anything; the rest is transparent.
+    if (clipToDesign (g, { c.getX() + content.getX() * toDesignX, c.getY() + content.getY() * toDesignY,
+                           content.getWidth() * toDesignX, content.getHeight() * toDesignY }))
+        g.drawImageTransformed (tubeCache, toScreen, false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FaceBands.h"
 #include "PluginProcessor.h"
 #include "kt_common.h"
 
@@ -84,8 +85,10 @@ public:
         };
 
         void load (const kt::Skin& skin, const juce::String& name);
-        juce::Rectangle<int> splat (float* accum, int width, int height, juce::Point<float> origin, float pixelScale,
-                                    juce::Point<float> fast, juce::Point<float> slow, float artScale,
+        // Adds the lead into accum (width x height pixels of five floats) and the columns
+        // it reached in each row into spans (height rows); returns the box of those.
+        juce::Rectangle<int> splat (float* accum, face::RowSpan* spans, int width, int height, juce::Point<float> origin,
+                                    float pixelScale, juce::Point<float> fast, juce::Point<float> slow, float artScale,
                                     const juce::AffineTransform& battery);
 
         std::vector<ChainPoint> points;
@@ -98,6 +101,7 @@ public:
         std::vector<juce::Point<float>> normals;
         const juce::Image* texelImage = nullptr; // identity only
         float texelScale = -1.0f;
+        std::vector<face::RowSpan> corners; // per row y, the x of texels whose taps start at (x, y)
     };
 
     // One stroke of the monitor trace (a segment in one of the two passes) as its
@@ -143,12 +147,7 @@ public:
         const juce::Image* image = nullptr; // identity only
     };
 
-    // First and last non-empty column of one row of the tube picture; left > right when empty.
-    struct RowSpan
-    {
-        int left = INT_MAX;
-        int right = INT_MIN;
-    };
+    using RowSpan = face::RowSpan;
 
     static constexpr int traceColumns = 240;
 
@@ -303,6 +302,7 @@ private:
     juce::AffineTransform bagRenderedTransform;
     float bagRenderedScale = -1.0f; // the pixel scale bagRendered was made at
     juce::Rectangle<int> bagRenderedContent; // bagRendered's pixels that can be other than transparent
+    face::LayerBands bagBands;               // the columns of each row of those
     bool bagFresh = true;
     const juce::Image* composedFor = nullptr; // identity only
     float composedDrop = -1.0f;
@@ -310,14 +310,14 @@ private:
     bool composedHadBubbles = false;
     juce::Image leadsImage;
     std::vector<float> leadsAccum, leadsColour;
-    juce::Rectangle<int> leadsLastBox;
+    juce::Rectangle<int> leadsLastBox;     // the box of leadsBands
+    face::LayerBands leadsBands;           // what the last render wrote, per row
+    face::LayerBands leadsFrameSpans, leadsLeadSpans; // this render's and one lead's, while rendering
     LeadsKey leadsKey;
     juce::Image tubeCache;
     juce::Rectangle<float> tubeCacheArea;
     juce::Rectangle<int> tubeCacheContent; // the cache's pixels the last warp may have left non-transparent
-    std::vector<RowSpan> tubeCacheSpans;   // per cache row, the columns the last warp wrote
-    std::vector<juce::Image> tubeCacheBands; // views of the cache, tubeBandRows rows each
-    static constexpr int tubeBandRows = 16;
+    face::LayerBands tubeBands;            // per cache row, the columns the last warp wrote
     TubeKey tubeKey;
     std::vector<RowSpan> tubeRowSpans;
     const juce::Image* tubeSpansImage = nullptr; // identity only

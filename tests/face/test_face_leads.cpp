@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using facetest::FaceRig;
 
@@ -449,13 +451,15 @@ struct LoneLead
     juce::Rectangle<int> splat (const juce::AffineTransform& battery = {}, juce::Point<float> fast = {})
     {
         std::fill (accum.begin(), accum.end(), 0.0f);
-        return lead.splat (accum.data(), 120, 40, {}, 1.0f, fast, {}, 1.0f, battery);
+        std::fill (spans.begin(), spans.end(), face::RowSpan {});
+        return lead.splat (accum.data(), spans.data(), 120, 40, {}, 1.0f, fast, {}, 1.0f, battery);
     }
 
     juce::MemoryBlock png;
     kt::ArtImage art;
     Lead lead;
     std::vector<float> accum = std::vector<float> (120 * 40 * 5, 0.0f);
+    std::vector<face::RowSpan> spans = std::vector<face::RowSpan> (40);
 };
 
 TEST (FaceLeads, ASplatLiesAlongTheChainAcrossItsThickness)
