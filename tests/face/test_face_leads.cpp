@@ -503,3 +503,87 @@ TEST (FaceLeads, SplatsFarOutsideTheBufferWriteNothing)
     EXPECT_TRUE (l.splat().isEmpty());
 }
 } // namespace
+
+namespace
+{
+// The leads image as a render over the whole image from cleared buffers makes it: each
+// lead splatted, composited over every pixel, then every pixel converted to bytes.
+juce::Image wholeImageRender (FaceProbe& m, float ps)
+{
+    const auto& image = m.leadsImage();
+    const int w = image.getWidth(), h = image.getHeight();
+    std::vector<float> accum (static_cast<size_t> (w * h * 5), 0.0f), colour (static_cast<size_t> (w * h * 4), 0.0f);
+    std::vector<face::RowSpan> spans (static_cast<size_t> (h));
+    for (auto* lead : { &m.blackLead(), &m.redLead() })
+    {
+        lead->splat (accum.data(), spans.data(), w, h, m.rect ("leads").getPosition(), ps, m.fastPos(), m.slowPos(),
+                     juce::jmin (3.0f, 2.0f * ps), m.batteryTransform());
+        for (size_t p = 0; p < static_cast<size_t> (w * h); ++p)
+        {
+            auto* a = accum.data() + p * 5;
+            auto* c = colour.data() + p * 4;
+            if (a[4] > 0.0001f)
+            {
+                const float inv = 1.0f / a[4];
+                const float keep = 1.0f - a[3] * inv / 255.0f;
+                for (int k = 0; k < 4; ++k)
+                    c[k] = a[k] * inv + c[k] * keep;
+            }
+            std::fill (a, a + 5, 0.0f);
+        }
+    }
+    juce::Image out (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Image::BitmapData d (out, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto v = static_cast<int> (colour[static_cast<size_t> ((y * w + x) * 4 + k)] + 0.5f);
+                d.getPixelPointer (x, y)[k] = static_cast<juce::uint8> (juce::jlimit (0, 255, v));
+            }
+    return out;
+}
+
+struct LeadsPose
+{
+    juce::Point<float> fast, slow, battery;
+    float angle;
+};
+
+// Through poses far apart and near each other, one after the other, the image rendered
+// only over the spans the leads reached (and the last render's) is byte for byte the one
+// a render over the whole image from nothing makes: no pixel left out, none left behind.
+TEST (FaceLeads, RenderingOverTheSpansGivesTheWholeImagesBytes)
+{
+    const LeadsPose poses[] = {
+        { {}, {}, {}, 0.0f },
+        { { 4.0f, -4.0f }, { -4.0f, 4.0f }, { 3.0f, 2.0f }, 0.03f },
+        { { 0.3f, 0.1f }, {}, {}, 0.0f },
+        { { -6.0f, 5.0f }, { 2.0f, -3.0f }, { -2.5f, 1.5f }, -0.05f },
+        { { -6.2f, 5.1f }, { 2.0f, -3.0f }, { -2.5f, 1.5f }, -0.05f },
+        { { 8.0f, 8.0f }, { 8.0f, 8.0f }, { 4.0f, 4.0f }, 0.08f },
+        { { 0.0f, 0.001f }, {}, {}, 0.0f },
+    };
+    for (const auto& [width, height, ps] : { std::tuple (560, 420, 1.0f), std::tuple (1120, 840, 2.0f), std::tuple (840, 630, 1.5f) })
+    {
+        FaceRig rig;
+        rig.face().setSize (width, height);
+        auto& m = rig.model();
+        for (size_t i = 0; i < std::size (poses); ++i)
+        {
+            SCOPED_TRACE ("pixel scale " + juce::String (ps) + ", pose " + juce::String (static_cast<int> (i)));
+            const auto& p = poses[i];
+            m.fastPos() = p.fast;
+            m.slowPos() = p.slow;
+            m.batteryOffset() = p.battery;
+            m.batteryAngle() = p.angle;
+            rig.snapshot();
+            ASSERT_EQ (m.leadsKey().pixelScale, ps);
+            const auto expected = wholeImageRender (m, ps);
+            EXPECT_EQ (support::countDifferences (m.leadsImage(), expected), 0);
+            EXPECT_TRUE (std::all_of (m.leadsAccum().begin(), m.leadsAccum().end(), [] (float v) { return v == 0.0f; }));
+            EXPECT_TRUE (std::all_of (m.leadsColour().begin(), m.leadsColour().end(), [] (float v) { return v == 0.0f; }));
+        }
+    }
+}
+} // namespace
