@@ -90,8 +90,8 @@ TEST (FaceBands, ABandedDrawLeavesTheScreenAsAPlainDraw)
         auto plain = before.createCopy(), banded = before.createCopy();
         auto clip = [&] (juce::Graphics& g) {
             juce::RectangleList<int> dirty;
-            for (const auto& r : { juce::Rectangle<int> (0, 0, 40, 120), { 40, 50, 80, 20 }, { 70, 0, 30, 40 } })
-                dirty.add (r);
+            for (const auto& area : { juce::Rectangle<int> (0, 0, 40, 120), { 40, 50, 80, 20 }, { 70, 0, 30, 40 } })
+                dirty.add (area);
             if (c.clipped)
                 g.reduceClipRegion (dirty);
         };
@@ -182,9 +182,13 @@ int expectSpansHoldThePixels (const Layer& l, FaceProbe& m)
                 held.add (x, x);
         const auto s = bands[y];
         if (! held.isEmpty())
+        {
             EXPECT_TRUE (s.left <= held.left && held.right <= s.right) << l.name << " row " << y;
+        }
         if (l.tight)
+        {
             EXPECT_TRUE (s.left == held.left && s.right == held.right) << l.name << " row " << y;
+        }
         narrow += s.isEmpty() || s.right - s.left + 1 < image.getWidth() ? 1 : 0;
     }
     return narrow;
