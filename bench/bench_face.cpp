@@ -231,7 +231,8 @@ void restAndMemory (benchmark::State& state)
     state.counters["leadsMiB"] = mib (bytesOf (m.leadsImage()) + bytesOf (m.leadsAccum()) + bytesOf (m.leadsColour())
                                       + bytesOf (m.redLead()) + bytesOf (m.blackLead()));
     state.counters["tubeMiB"] = mib (bytesOf (m.tubeCache()) + bytesOf (m.tubeRowSpans()));
-    state.counters["batteryMiB"] = mib (bytesOf (m.batteryScratch()) + bytesOf (m.noiseImage()) + bytesOf (m.maskImage()));
+    state.counters["batteryMiB"] = mib (bytesOf (m.batteryScratch()) + bytesOf (m.batteryLayer()) + bytesOf (m.noiseImage())
+                                      + bytesOf (m.maskImage()));
 
     // Everything back at rest and drawn once; then whole paints must rebuild nothing.
     Face rest (scenarioNamed ("Silence"), sizes[state.range (0)]);

@@ -99,6 +99,21 @@ void KestrinEditor::updateMask (const juce::Image& noise, juce::Image& mask, flo
     }
 }
 
+const juce::Image& KestrinEditor::composeBatteryScratch (const juce::Image& previous, const juce::Image& current)
+{
+    auto& scratch = face::clearedScratch (batteryScratch, previous.getWidth(), previous.getHeight());
+    if (! scratch.isValid() || ! maskImage.isValid())
+        return scratch;
+    const float w = static_cast<float> (scratch.getWidth());
+    const float h = static_cast<float> (scratch.getHeight());
+    juce::Graphics s (scratch);
+    s.drawImageAt (previous, 0, 0);
+    s.reduceClipRegion (maskImage, juce::AffineTransform::scale (w / static_cast<float> (maskImage.getWidth()),
+                                                                 h / static_cast<float> (maskImage.getHeight())));
+    s.drawImageAt (current, 0, 0);
+    return scratch;
+}
+
 void KestrinEditor::paintBattery (juce::Graphics& g, float pixelScale)
 {
     static const char* const names[] = { "batteryFull", "batteryHalf", "batteryFlat" };
@@ -109,6 +124,9 @@ void KestrinEditor::paintBattery (juce::Graphics& g, float pixelScale)
 
     if (crossfade >= 1.0f)
     {
+        const auto* piece = art (nameOf (currentState));
+        if (piece != nullptr && piece->maxScale >= 1 && paintPosedBattery (g, piece->forScale (pixelScale), nullptr, r, pose))
+            return;
         drawLayer (g, nameOf (currentState), r, pose, 1.0f);
         return;
     }
@@ -125,17 +143,12 @@ void KestrinEditor::paintBattery (juce::Graphics& g, float pixelScale)
     if (! previous.isValid() || ! current.isValid() || ! maskImage.isValid())
         return;
 
-    auto& scratch = face::clearedScratch (batteryScratch, previous.getWidth(), previous.getHeight());
+    if (paintPosedBattery (g, previous, &current, r, pose))
+        return;
+
+    const auto& scratch = composeBatteryScratch (previous, current);
     const float w = static_cast<float> (scratch.getWidth());
     const float h = static_cast<float> (scratch.getHeight());
-    {
-        juce::Graphics s (scratch);
-        s.drawImageAt (previous, 0, 0);
-        s.reduceClipRegion (maskImage, juce::AffineTransform::scale (w / static_cast<float> (maskImage.getWidth()),
-                                                                     h / static_cast<float> (maskImage.getHeight())));
-        s.drawImageAt (current, 0, 0);
-    }
-
     juce::Graphics::ScopedSaveState saved (g);
     if (! clipToDesign (g, r.transformedBy (pose)))
         return;

@@ -149,6 +149,15 @@ public:
 
     using RowSpan = face::RowSpan;
 
+    // What the posed battery layer was last made from; the first values match nothing.
+    struct BatteryLayerKey
+    {
+        juce::AffineTransform toLayer;                  // picture px to layer px
+        const juce::ImagePixelData* picture = nullptr;  // identity only; a dissolve's previous art
+        const juce::ImagePixelData* dissolveTo = nullptr; // identity only; null when steady
+        float crossfade = -1.0f;
+    };
+
     static constexpr int traceColumns = 240;
 
     explicit KestrinEditor (KestrinProcessor& p);
@@ -257,6 +266,12 @@ private:
     void paintLeads (juce::Graphics& g, float pixelScale);
     juce::Rectangle<float> leadsMovingArea() const;
     void paintBattery (juce::Graphics& g, float pixelScale);
+    // A dissolve's picture, in batteryScratch: the previous art with the current over it through the mask.
+    const juce::Image& composeBatteryScratch (const juce::Image& previous, const juce::Image& current);
+    // The picture (or the dissolve of it into dissolveTo) posed through the battery layer;
+    // false, drawing nothing, where the layer cannot stand for JUCE's drawing.
+    bool paintPosedBattery (juce::Graphics& g, const juce::Image& picture, const juce::Image* dissolveTo,
+                            juce::Rectangle<float> r, const juce::AffineTransform& pose);
     juce::AffineTransform bagTransform() const;
     float bagShift (const juce::AffineTransform& a, const juce::AffineTransform& b) const;
     juce::Rectangle<float> bagArea() const;
@@ -298,6 +313,9 @@ private:
 
     // Painters' caches.
     juce::Image batteryScratch;
+    juce::Image batteryLayer;               // the posed battery in the screen's pixels
+    juce::Rectangle<int> batteryLayerContent; // layer pixels the last warp wrote
+    BatteryLayerKey batteryLayerKey;
     juce::Image bagBase, bagComposed, bagSupersample, bagRendered;
     juce::AffineTransform bagRenderedTransform;
     float bagRenderedScale = -1.0f; // the pixel scale bagRendered was made at

@@ -43,6 +43,9 @@ struct FaceProbe
     KESTRIN_FACE_FIELD (redLead)
     KESTRIN_FACE_FIELD (blackLead)
     KESTRIN_FACE_FIELD (batteryScratch)
+    KESTRIN_FACE_FIELD (batteryLayer)
+    KESTRIN_FACE_FIELD (batteryLayerContent)
+    KESTRIN_FACE_FIELD (batteryLayerKey)
     KESTRIN_FACE_FIELD (bagBase)
     KESTRIN_FACE_FIELD (bagComposed)
     KESTRIN_FACE_FIELD (bagSupersample)
@@ -133,6 +136,7 @@ struct FaceProbe
     juce::Rectangle<float> rect (const juce::String& name) const { return face.rect (name); }
     juce::Point<float> point (const juce::String& name) const { return face.point (name); }
     juce::AffineTransform designToScreen() const { return face.designToScreen(); }
+    const kt::ArtImage* art (const char* name) const { return face.art (name); }
     void drawLayer (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> r, const juce::AffineTransform& t,
                     float alpha) const
     {
