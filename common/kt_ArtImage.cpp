@@ -1,6 +1,7 @@
 #include "kt_ArtImage.h"
 
 #include <cmath>
+#include <optional>
 
 namespace kt
 {
@@ -15,6 +16,30 @@ const juce::Image& nothing()
 bool isEmptyArea (juce::Rectangle<float> area)
 {
     return area.getWidth() <= 0.0f || area.getHeight() <= 0.0f;
+}
+
+// Where `image` stretched into `area`, mapped by `toLocal` onto g's coordinates, lands on
+// device pixels one to one (exactly a whole translation at a whole device scale): true,
+// with the device pixel of its top left corner relative to g's origin.
+bool deviceOrigin (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area,
+                   const juce::AffineTransform& toLocal, juce::Point<int>& origin)
+{
+    const float device = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! image.isValid() || ! (device >= 1.0f) || device != std::floor (device))
+        return false;
+
+    const auto toDevice = juce::AffineTransform::scale (area.getWidth() / static_cast<float> (image.getWidth()),
+                                                        area.getHeight() / static_cast<float> (image.getHeight()))
+                              .translated (area.getX(), area.getY())
+                              .followedBy (toLocal)
+                              .scaled (device);
+    const bool whole = toDevice.mat00 == 1.0f && toDevice.mat11 == 1.0f && toDevice.mat01 == 0.0f
+                    && toDevice.mat10 == 0.0f && toDevice.mat02 == std::floor (toDevice.mat02)
+                    && toDevice.mat12 == std::floor (toDevice.mat12) && std::abs (toDevice.mat02) < 1.0e7f
+                    && std::abs (toDevice.mat12) < 1.0e7f;
+    if (whole)
+        origin = { static_cast<int> (toDevice.mat02), static_cast<int> (toDevice.mat12) };
+    return whole;
 }
 } // namespace
 
@@ -43,10 +68,10 @@ const juce::Image& ArtImage::decode (int scale) const
     return slot.decoded;
 }
 
-const juce::Image& ArtImage::forScale (float pixelScale) const
+int ArtImage::scaleFor (float pixelScale) const
 {
     if (maxScale == 0)
-        return nothing();
+        return 0;
 
     // A scale just above a whole number (rounding in the host's scale factors) keeps it.
     // Limited as a float first, so that huge or NaN scales never reach the conversion.
@@ -57,9 +82,64 @@ const juce::Image& ArtImage::forScale (float pixelScale) const
 
     for (auto scale : order[wanted])
         if (slots[static_cast<size_t> (scale)].data != nullptr)
-            return decode (scale);
+            return scale;
 
-    return nothing();
+    return 0;
+}
+
+const juce::Image& ArtImage::forScale (float pixelScale) const
+{
+    const int scale = scaleFor (pixelScale);
+    return scale == 0 ? nothing() : decode (scale);
+}
+
+const std::vector<ArtImage::Band>& ArtImage::bandsOf (int scale) const
+{
+    static const std::vector<Band> none;
+    const auto& image = decode (scale);
+    if (! image.isValid())
+        return none;
+
+    auto& slot = slots[static_cast<size_t> (scale)];
+    if (slot.banded)
+        return slot.bands;
+
+    slot.banded = true;
+    slot.bands.clear();
+    const bool opaque = ! image.hasAlphaChannel();
+    const int w = image.getWidth(), h = image.getHeight(), rows = (opaque ? opaqueBandRows : bandRows) * scale;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+
+    for (int top = 0; top < h; top += rows)
+    {
+        const int height = juce::jmin (rows, h - top);
+        int left = opaque ? 0 : w, right = opaque ? w : 0;
+        for (int y = top; y < top + height && ! opaque; ++y)
+        {
+            // A pixel is nothing only when all its bytes are zero (premultiplied clear).
+            const auto* line = data.getLinePointer (y);
+            for (int x = 0; x < left; ++x)
+                if (juce::ByteOrder::littleEndianInt (line + x * data.pixelStride) != 0)
+                {
+                    left = x;
+                    break;
+                }
+            for (int x = w; x > juce::jmax (left, right); --x)
+                if (juce::ByteOrder::littleEndianInt (line + (x - 1) * data.pixelStride) != 0)
+                {
+                    right = x;
+                    break;
+                }
+        }
+        // A band starts a column before its first pixel that holds something: JUCE blends
+        // the first pixel of each run at the full opacity and the others at a level less,
+        // so at an opacity below one a run must start where the plain draw's would, or on
+        // a clear pixel.
+        left = juce::jmax (0, left - 1);
+        if (left < right)
+            slot.bands.push_back ({ top, left, image.getClippedImage ({ left, top, right - left, height }) });
+    }
+    return slot.bands;
 }
 
 juce::Point<int> ArtImage::designSize() const
@@ -87,6 +167,52 @@ bool ArtImage::draw (juce::Graphics& g, juce::Rectangle<float> area, float pixel
         return false;
 
     g.drawImage (image, area, placement);
+    return true;
+}
+
+bool ArtImage::drawStill (juce::Graphics& g, juce::Rectangle<float> area, float pixelScale,
+                          const juce::AffineTransform& toLocal) const
+{
+    if (isEmptyArea (area))
+        return false;
+
+    const int scale = scaleFor (pixelScale);
+    const auto& image = scale == 0 ? nothing() : decode (scale);
+    if (! image.isValid())
+        return false;
+
+    juce::Point<int> origin;
+    const bool onPixels = deviceOrigin (g, image, area, toLocal, origin);
+    if (! onPixels)
+    {
+        if (! toLocal.isIdentity())
+            g.addTransform (toLocal);
+        g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
+        return true;
+    }
+
+    const auto& bands = bandsOf (scale);
+    const int x = origin.x, y = origin.y;
+    const float device = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    // The clip's bounds, not its region: asking JUCE whether a rectangle meets the region
+    // builds a rectangle list for it, an allocation per band.
+    const auto clip = (g.getClipBounds().toFloat() * device).getSmallestIntegerContainer();
+
+    // Device pixels are whole logical ones at 1x; otherwise the draw steps down to them.
+    std::optional<juce::Graphics::ScopedSaveState> saved;
+    if (device != 1.0f)
+    {
+        saved.emplace (g);
+        g.addTransform (juce::AffineTransform::scale (1.0f / device));
+    }
+
+    for (const auto& band : bands)
+    {
+        const juce::Rectangle<int> onScreen (x + band.left, y + band.top, band.view.getWidth(), band.view.getHeight());
+        if (onScreen.intersects (clip))
+            g.drawImageAt (band.view, onScreen.getX(), onScreen.getY());
+    }
     return true;
 }
 

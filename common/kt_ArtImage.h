@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <vector>
 
 namespace kt
 {
@@ -13,11 +14,30 @@ namespace kt
 // whether it drew; on false nothing was drawn.
 struct ArtImage
 {
+    // Rows [top, top + view height) of a picture hold something only in columns
+    // [left, left + view width); view is a window onto the decoded picture, not a copy.
+    struct Band
+    {
+        int top = 0;
+        int left = 0;
+        juce::Image view;
+    };
+
+    // Rows of a band at 1x art; at scale s a band has s times as many. Each band drawn is
+    // one more JUCE blit with its own edge table and allocations, so bands stay tall: the
+    // time they save is mostly the rows outside the clip that JUCE would clip row by row,
+    // and for a picture with an alpha channel the clear columns beside what it holds.
+    static constexpr int bandRows = 64;
+    static constexpr int opaqueBandRows = 128;
+
     struct Slot
     {
         const void* data = nullptr; // not owned
         int size = 0;
         mutable juce::Image decoded;
+        // The picture's bands that hold something, made once with the decode.
+        mutable std::vector<Band> bands;
+        mutable bool banded = false;
     };
 
     // Indexed by scale 1 to 3; entry 0 stays empty.
@@ -36,11 +56,28 @@ struct ArtImage
     // then smaller ones.
     const juce::Image& forScale (float pixelScale) const;
 
+    // The scale forScale picks for a pixel scale; 0 when there is no resolution.
+    int scaleFor (float pixelScale) const;
+
+    // The bands of the picture of one resolution that hold non-transparent pixels (all of
+    // an opaque one), top to bottom; made on first use.
+    const std::vector<Band>& bandsOf (int scale) const;
+
     // Size in design pixels, judged from the largest resolution; (0, 0) when there is none.
     juce::Point<int> designSize() const;
 
     bool draw (juce::Graphics& g, juce::Rectangle<float> area, float pixelScale,
                juce::RectanglePlacement placement) const;
+
+    // Stretched into `area` of coordinates that `toLocal` maps onto g's, at g's opacity.
+    // Where the picture's pixels fall one to one on whole device pixels (a whole-pixel
+    // offset at a whole device scale), only its bands that hold something and meet the clip
+    // are blended, each over its own columns: blending a fully transparent premultiplied
+    // pixel changes nothing, so the screen ends byte-identical to the plain draw, which is
+    // used everywhere else. A `toLocal` other than the identity stays added to g's transform:
+    // call it inside a saved state then.
+    bool drawStill (juce::Graphics& g, juce::Rectangle<float> area, float pixelScale,
+                    const juce::AffineTransform& toLocal) const;
 
     // Frame `index` of a horizontal strip of `count` frames, stretched into `area`.
     bool drawFrame (juce::Graphics& g, juce::Rectangle<float> area, float pixelScale,

@@ -187,7 +187,7 @@ void EditorBase::paint (juce::Graphics& g)
         if (area)
         {
             if (panel.isValid())
-                g.drawImage (panel, d, juce::RectanglePlacement::stretchToFit);
+                skin.panel->drawStill (g, d, ps, {});
 
             if (skin.lettering != nullptr && skin.lettering->maxScale >= 1)
                 if (const auto& image = skin.lettering->forScale (ps); image.isValid())
