@@ -104,9 +104,8 @@ void KestrinEditor::drawArt (juce::Graphics& g, const kt::ArtImage* piece, juce:
     if (! clipToDesign (g, r.transformedBy (t)))
         return;
 
-    g.addTransform (t.followedBy (designToScreen()));
     g.setOpacity (juce::jmin (alpha, 1.0f));
-    piece->draw (g, r, ps, juce::RectanglePlacement::stretchToFit);
+    piece->drawStill (g, r, ps, t.followedBy (designToScreen()));
 }
 
 void KestrinEditor::repaintDesign (juce::Rectangle<float> r)
