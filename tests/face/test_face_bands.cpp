@@ -19,27 +19,6 @@ juce::uint32 wordAt (const juce::Image::BitmapData& d, int x, int y)
     return v;
 }
 
-// Byte by byte, the screen pixels that differ.
-int differences (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        n += std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (a.getWidth() * da.pixelStride)) != 0;
-    return n;
-}
-
-// A screen of noise, opaque where it is RGB.
-juce::Image noisyScreen (juce::Image::PixelFormat format, int w, int h, int seed)
-{
-    juce::Image screen (format, w, h, true, juce::SoftwareImageType());
-    juce::Random r (seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            screen.setPixelAt (x, y, juce::Colour (static_cast<juce::uint32> (r.nextInt())).withAlpha (static_cast<juce::uint8> (r.nextInt (256))));
-    return screen;
-}
-
 struct LayerCase
 {
     const char* name;
@@ -86,7 +65,7 @@ TEST (FaceBands, ABandedDrawLeavesTheScreenAsAPlainDraw)
             bands[y] = s;
         }
 
-        const auto before = noisyScreen (c.screen, 120, 120, 3);
+        const auto before = support::noise (c.screen, 120, 120, 3, true);
         auto plain = before.createCopy(), banded = before.createCopy();
         auto clip = [&] (juce::Graphics& g) {
             juce::RectangleList<int> dirty;
@@ -105,7 +84,7 @@ TEST (FaceBands, ABandedDrawLeavesTheScreenAsAPlainDraw)
             clip (g);
             bands.draw (g, layer, c.at);
         }
-        EXPECT_EQ (differences (plain, banded), 0);
+        EXPECT_EQ (support::differingRows (plain, banded), 0);
     }
 }
 
@@ -249,7 +228,7 @@ TEST (FaceBands, TheFacesBandedDrawsLeaveTheScreenAsPlainDraws)
                 bands[y] = { 0, l.image (m).getWidth() - 1 };
         }
         const auto plain = rig.snapshot (size.deviceScale);
-        EXPECT_EQ (differences (banded, plain), 0);
+        EXPECT_EQ (support::differingRows (banded, plain), 0);
 
         // Neither paint rendered a layer again, which would have made the spans anew.
         for (const auto& l : layers)

@@ -1,6 +1,7 @@
 // Still pictures drawn in bands: the bands hold every pixel that holds something, and the
 // screen ends byte-identical to JUCE's plain draw, on whole pixels and off them.
 #include "RecordingContext.h"
+#include "TestImages.h"
 #include "kt_ArtImage.h"
 
 #include <gtest/gtest.h>
@@ -37,27 +38,6 @@ juce::Image opaquePicture (int scale)
         for (int x = 0; x < image.getWidth(); ++x)
             image.setPixelAt (x, y, juce::Colour (static_cast<juce::uint32> (random.nextInt()) | 0xff000000u));
     return image;
-}
-
-// A screen with a different colour at every pixel, so that any blend shows.
-juce::Image screen()
-{
-    juce::Image image (juce::Image::RGB, 190, 290, false);
-    juce::Random random (5);
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            image.setPixelAt (x, y, juce::Colour (static_cast<juce::uint32> (random.nextInt()) | 0xff000000u));
-    return image;
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (a.getWidth() * da.pixelStride)) != 0)
-            return false;
-    return true;
 }
 
 // A piece holding PNG bytes of one picture at scales 1 to 3.
@@ -117,7 +97,7 @@ class ArtImageStill : public ::testing::TestWithParam<StillCase>
 // The picture drawn as a face layer draws it, by JUCE alone or by drawStill, over `clip`.
 juce::Image painted (const kt::ArtImage& piece, const StillCase& c, const juce::RectangleList<int>& clip, bool still)
 {
-    auto pixels = screen();
+    auto pixels = support::noise (juce::Image::RGB, 190, 290, 5);
     juce::Graphics g (pixels);
     if (c.device != 1.0f)
         g.addTransform (juce::AffineTransform::scale (c.device));
@@ -153,7 +133,7 @@ TEST_P (ArtImageStill, LeavesTheScreenAsThePlainDrawDoes)
 
     for (const auto* piece : { &sparse.piece, &opaque.piece })
         for (const auto* clip : { &whole, &cut })
-            EXPECT_TRUE (samePixels (painted (*piece, c, *clip, true), painted (*piece, c, *clip, false)))
+            EXPECT_EQ (support::differingRows (painted (*piece, c, *clip, true), painted (*piece, c, *clip, false)), 0)
                 << (piece == &opaque.piece ? "opaque" : "sparse") << (clip == &cut ? ", cut clip" : "");
 }
 

@@ -3,6 +3,7 @@
 // Pictures made in a test and checks on painted pixels, all headless.
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstring>
 #include <vector>
 
 namespace support
@@ -36,6 +37,31 @@ inline juce::MemoryBlock solidPng (int w, int h, juce::Colour c)
     juce::MemoryOutputStream out;
     juce::PNGImageFormat().writeImageToStream (solid (w, h, c), out);
     return out.getMemoryBlock();
+}
+
+// Every pixel a colour of its own (from `seed`), so that any blend over it shows; opaque
+// unless `alpha`, where each pixel takes an alpha of its own too.
+inline juce::Image noise (juce::Image::PixelFormat format, int w, int h, int seed, bool alpha = false)
+{
+    juce::Image image (format, w, h, true, juce::SoftwareImageType());
+    juce::Random r (seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const juce::Colour c (static_cast<juce::uint32> (r.nextInt()) | (alpha ? 0u : 0xff000000u));
+            image.setPixelAt (x, y, alpha ? c.withAlpha (static_cast<juce::uint8> (r.nextInt (256))) : c);
+        }
+    return image;
+}
+
+// The rows whose bytes differ between two images of one size and format.
+inline int differingRows (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        n += std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (a.getWidth() * da.pixelStride)) != 0;
+    return n;
 }
 
 inline juce::Image blank (int w, int h)
