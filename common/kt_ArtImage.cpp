@@ -18,30 +18,34 @@ bool isEmptyArea (juce::Rectangle<float> area)
     return area.getWidth() <= 0.0f || area.getHeight() <= 0.0f;
 }
 
-// Where `image` stretched into `area`, mapped by `toLocal` onto g's coordinates, lands on
-// device pixels one to one (exactly a whole translation at a whole device scale): true,
-// with the device pixel of its top left corner relative to g's origin.
+// onWholeDevicePixels for `image` stretched into `area`, mapped by `toLocal`.
 bool deviceOrigin (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area,
                    const juce::AffineTransform& toLocal, juce::Point<int>& origin)
 {
-    const float device = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (! image.isValid() || ! (device >= 1.0f) || device != std::floor (device))
-        return false;
-
-    const auto toDevice = juce::AffineTransform::scale (area.getWidth() / static_cast<float> (image.getWidth()),
-                                                        area.getHeight() / static_cast<float> (image.getHeight()))
-                              .translated (area.getX(), area.getY())
-                              .followedBy (toLocal)
-                              .scaled (device);
-    const bool whole = toDevice.mat00 == 1.0f && toDevice.mat11 == 1.0f && toDevice.mat01 == 0.0f
-                    && toDevice.mat10 == 0.0f && toDevice.mat02 == std::floor (toDevice.mat02)
-                    && toDevice.mat12 == std::floor (toDevice.mat12) && std::abs (toDevice.mat02) < 1.0e7f
-                    && std::abs (toDevice.mat12) < 1.0e7f;
-    if (whole)
-        origin = { static_cast<int> (toDevice.mat02), static_cast<int> (toDevice.mat12) };
-    return whole;
+    return image.isValid()
+        && onWholeDevicePixels (g,
+                                juce::AffineTransform::scale (area.getWidth() / static_cast<float> (image.getWidth()),
+                                                              area.getHeight() / static_cast<float> (image.getHeight()))
+                                    .translated (area.getX(), area.getY())
+                                    .followedBy (toLocal),
+                                origin);
 }
 } // namespace
+
+bool onWholeDevicePixels (juce::Graphics& g, const juce::AffineTransform& pictureToLocal, juce::Point<int>& origin)
+{
+    const float device = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! (device >= 1.0f) || device != std::floor (device))
+        return false;
+
+    const auto t = pictureToLocal.scaled (device);
+    const bool whole = t.mat00 == 1.0f && t.mat11 == 1.0f && t.mat01 == 0.0f && t.mat10 == 0.0f
+                    && t.mat02 == std::floor (t.mat02) && t.mat12 == std::floor (t.mat12) && std::abs (t.mat02) < 1.0e7f
+                    && std::abs (t.mat12) < 1.0e7f;
+    if (whole)
+        origin = { static_cast<int> (t.mat02), static_cast<int> (t.mat12) };
+    return whole;
+}
 
 void ArtImage::addResource (int scale, const void* data, int size)
 {

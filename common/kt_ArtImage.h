@@ -87,4 +87,10 @@ struct ArtImage
     bool drawRotated (juce::Graphics& g, juce::Rectangle<float> area, float pixelScale,
                       float angleRadians) const;
 };
+// Where a picture drawn through `pictureToLocal` (its pixels to g's coordinates) lands on
+// the device's pixels one to one, at a whole device scale: exactly a whole-pixel
+// translation from picture to device. Then true, with the device pixel of the picture's
+// top left relative to g's origin; only then can a draw leave transparent pixels out and
+// leave every device pixel as it was.
+bool onWholeDevicePixels (juce::Graphics& g, const juce::AffineTransform& pictureToLocal, juce::Point<int>& origin);
 } // namespace kt

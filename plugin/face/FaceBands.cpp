@@ -1,14 +1,16 @@
 #include "FaceBands.h"
 
+#include "kt_ArtImage.h"
+
 #include <cmath>
 
 namespace face
 {
 bool onDevicePixels (juce::Graphics& g, const juce::AffineTransform& t)
 {
-    return g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && t.mat00 == 1.0f && t.mat11 == 1.0f
-           && t.mat01 == 0.0f && t.mat10 == 0.0f && t.mat02 == std::floor (t.mat02) && t.mat12 == std::floor (t.mat12)
-           && std::abs (t.mat02) < 1.0e7f && std::abs (t.mat12) < 1.0e7f;
+    // The bands are drawn in g's coordinates, which are the device's at a device scale of 1.
+    juce::Point<int> origin;
+    return g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && kt::onWholeDevicePixels (g, t, origin);
 }
 
 void LayerBands::reset (int rows)
