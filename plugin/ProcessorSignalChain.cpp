@@ -1,25 +1,19 @@
 // processBlock and the choice of the chain's instruction-set build. The chain's step
 // itself is SignalChainStep.h, compiled once per build.
 
+#include "CpuSupport.h"
 #include "PluginProcessor.h"
 #include "SignalChainBuilds.h"
 
 bool KestrinProcessor::supports (VectorBuild build) noexcept
 {
-#if defined(__x86_64__) && defined(__GNUC__)
-    __builtin_cpu_init();
     switch (build)
     {
         case VectorBuild::portable: return true;
-        case VectorBuild::avx2: return __builtin_cpu_supports ("avx2") != 0;
-        case VectorBuild::avx512:
-            return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq")
-                   && __builtin_cpu_supports ("avx512bw") && __builtin_cpu_supports ("avx512vl");
+        case VectorBuild::avx2: return cpu::hasAvx2();
+        case VectorBuild::avx512: return cpu::hasAvx512();
     }
     return false;
-#else
-    return build == VectorBuild::portable;
-#endif
 }
 
 // Decided once at load time, so the audio thread only reads a value.

@@ -3,6 +3,7 @@
 // edge table for the clip at every call, which costs more than the drawing itself here.
 // The loops over the rows' insides and the box filter's rows run in the instruction-set
 // build chosen here (FaceResampleBuilds.h); the picture's edges stay here, scalar.
+#include "CpuSupport.h"
 #include "FaceImages.h"
 #include "FaceResampleBuilds.h"
 
@@ -14,17 +15,7 @@
 
 bool face::supports (ResampleBuild build) noexcept
 {
-#if defined(__x86_64__) && defined(__GNUC__)
-    __builtin_cpu_init();
-    switch (build)
-    {
-        case ResampleBuild::portable: return true;
-        case ResampleBuild::avx2: return __builtin_cpu_supports ("avx2") != 0;
-    }
-    return false;
-#else
-    return build == ResampleBuild::portable;
-#endif
+    return build == ResampleBuild::portable || (build == ResampleBuild::avx2 && cpu::hasAvx2());
 }
 
 namespace
