@@ -1,7 +1,8 @@
-// The Standalone program's application class. It is JUCE's stock one with three changes:
+// The Standalone program's application class. It is JUCE's stock one with four changes:
 // without a display it runs the plug-in holder alone instead of building a window;
-// SIGTERM asks the application to quit the ordinary way, saving its state; and a settings
-// file that cannot be read safely is set aside before JUCE reads it.
+// SIGTERM asks the application to quit the ordinary way, saving its state; a settings
+// file that cannot be read safely is set aside before JUCE reads it; and the window hands
+// the keyboard focus on to the editor's first control.
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -28,6 +29,30 @@ bool hasDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
+
+// JUCE's window, which takes the keyboard focus itself when the desktop gives it the focus
+// while nothing inside it had it, as on opening. Held by the window, the focus goes
+// nowhere: the arrow keys reach no control and Tab moves only from a component inside.
+// This one passes it on to the editor's first control (as a click on the editor's bare
+// background does), so the keyboard works from the first frame. A plug-in's editor in a
+// host leaves the keys to the host until it is clicked; this is the program's own window.
+class KestrinWindow final : public juce::StandaloneFilterWindow
+{
+public:
+    using StandaloneFilterWindow::StandaloneFilterWindow;
+
+private:
+    void focusGained (FocusChangeType cause) override
+    {
+        StandaloneFilterWindow::focusGained (cause);
+        if (! hasKeyboardFocus (false))
+            return;
+        // The active editor is null while one is being replaced ("Reset to default state").
+        if (auto* processor = getAudioProcessor())
+            if (auto* editor = processor->getActiveEditor(); editor != nullptr && isParentOf (editor) && editor->isShowing())
+                editor->grabKeyboardFocus();
+    }
+};
 } // namespace
 
 class KestrinStandaloneApp : public juce::JUCEApplication,
@@ -57,7 +82,7 @@ public:
 
         if (hasDisplay())
         {
-            mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+            mainWindow = std::make_unique<KestrinWindow> (
                 getApplicationName(),
                 juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                 settings.get(), false);

@@ -35,8 +35,36 @@ wait_for_window() {
     return 1
 }
 
+# start_window_manager: starts openbox on the display, as a desktop has it (it gives a
+# newly mapped window the keyboard focus), and waits until it manages the screen. Sets
+# $wm_pid and $wm_home; stop_and_clean ends it.
+start_window_manager() {
+    wm_home=$(mktemp -d)
+    HOME=$wm_home openbox --sm-disable >"$wm_home/out.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "the window manager did not start"
+    cat "$wm_home/out.log"
+    return 1
+}
+
+# wait_for_focus: waits up to 10 s for $window to hold the display's keyboard focus.
+wait_for_focus() {
+    for _ in $(seq 1 50); do
+        [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$window" ] && return 0
+        sleep 0.2
+    done
+    echo "the window never got the keyboard focus"
+    return 1
+}
+
 # stop_and_clean: for the EXIT trap. Ends $pid (it saves its state on SIGTERM, so wait
-# for it before removing the folder it writes into) and removes $home.
+# for it before removing the folder it writes into) and removes $home; then ends the
+# window manager, if one was started.
 stop_and_clean() {
     if [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null; then
         kill -TERM "$pid" 2>/dev/null || true
@@ -48,6 +76,11 @@ stop_and_clean() {
         wait "$pid" 2>/dev/null || true
     fi
     [ -z "${home:-}" ] || rm -rf "$home" || true
+    if [ -n "${wm_pid:-}" ]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+    fi
+    [ -z "${wm_home:-}" ] || rm -rf "$wm_home" || true
 }
 
 # open_program_window PROGRAM TITLE: starts PROGRAM with a fresh HOME, arranges for it
