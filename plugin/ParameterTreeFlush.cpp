@@ -1,13 +1,20 @@
 #include "ParameterTreeFlush.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace kestrin
 {
+namespace
+{
+std::atomic<int> timersAlive { 0 };
+}
+
 class ParameterTreeFlush::Ticker : public juce::Timer
 {
 public:
-    explicit Ticker (juce::AudioProcessorValueTreeState& t) : tree (&t) {}
+    explicit Ticker (juce::AudioProcessorValueTreeState& t) : tree (&t) { timersAlive.fetch_add (1); }
+    ~Ticker() override { timersAlive.fetch_sub (1); }
 
     void detach()
     {
@@ -36,6 +43,11 @@ ParameterTreeFlush::ParameterTreeFlush (juce::AudioProcessorValueTreeState& tree
     // language allows to an inaccessible base.
     ((juce::Timer&) tree).stopTimer();
     ticker->startTimer (intervalMs);
+}
+
+int ParameterTreeFlush::liveTimers() noexcept
+{
+    return timersAlive.load();
 }
 
 ParameterTreeFlush::~ParameterTreeFlush()

@@ -31,6 +31,10 @@ public:
     // Ten flushes a second, the rate at which the tree's own timer starts.
     static constexpr int intervalMs = 100;
 
+    // How many timer objects exist in the process: one per flush, and those a detached
+    // flush left for the message thread to delete.
+    static int liveTimers() noexcept;
+
 private:
     class Ticker;
     std::shared_ptr<Ticker> ticker;

@@ -21,6 +21,14 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
+// Runs every message waiting for the message thread.
+void dispatchPending()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
 // Holds the message thread inside the tree's flush for a while, the moment the flush
 // writes the parameter into the tree.
 struct SlowFlush : juce::ValueTree::Listener
@@ -70,6 +78,9 @@ TEST (Teardown, WaitsForTheParameterTreesFlushOnTheMessageThread)
 }
 // A host frees one instance on a worker while another instance's editor is open and its
 // UI thread is busy (not dispatching messages): the free must not wait for that thread.
+// Nor may it delete the flush's timer there: the message thread may have picked the timer
+// already and call it once JUCE's lock is released, so the timer object goes only when
+// the message thread has run what the free left it.
 TEST (Teardown, FreeingOnAWorkerDoesNotWaitForABusyMessageThread)
 {
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
@@ -77,6 +88,9 @@ TEST (Teardown, FreeingOnAWorkerDoesNotWaitForABusyMessageThread)
     support::EditorRig<KestrinProcessor, KestrinEditor> open;
     auto* p = new KestrinProcessor();
     p->apvts.getParameter ("charge")->setValueNotifyingHost (0.3f);
+    // Timers that earlier frees left behind go first, so that only this one is counted.
+    dispatchPending();
+    const int timersWithIt = kestrin::ParameterTreeFlush::liveTimers();
 
     std::atomic<bool> freed { false };
     std::thread host ([&] {
@@ -89,6 +103,7 @@ TEST (Teardown, FreeingOnAWorkerDoesNotWaitForABusyMessageThread)
     while (! freed && std::chrono::steady_clock::now() < busyUntil)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     const bool freedWhileBusy = freed.load();
+    const int timersAfterTheFree = kestrin::ParameterTreeFlush::liveTimers();
 
     // Then idle, so that a free that did wait can finish and the test ends.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (20);
@@ -97,12 +112,12 @@ TEST (Teardown, FreeingOnAWorkerDoesNotWaitForABusyMessageThread)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
     host.join();
     // What the free left for the message thread.
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
+    dispatchPending();
 
     EXPECT_TRUE (freedWhileBusy);
     EXPECT_TRUE (freed);
+    EXPECT_EQ (timersAfterTheFree, timersWithIt) << "the timer object was deleted on the freeing thread";
+    EXPECT_EQ (kestrin::ParameterTreeFlush::liveTimers(), timersWithIt - 1) << "the message thread did not delete it";
 }
 
 // The parameter still reaches the tree's state on the message thread, as it did by the
