@@ -344,6 +344,52 @@ TEST (FaceScreen, ASegmentOfOneDrawnColumnIsNotStroked)
     EXPECT_TRUE (support::anyPixel (paintedScreen (rig)));
 }
 
+// A stroke keeps its coverage from one paint to the next only while its segment's points
+// stay put. At a paint every frame the segments that change are the ones the head or its
+// gap is passing, whose column counts change too; with many columns written between two
+// paints (a window uncovered, a host that paints rarely, a stall) whole segments behind
+// the head take new samples with the same count, and must still be stroked anew.
+TEST (FaceScreen, ColumnsWrittenBetweenPaintsArePaintedAsAFreshFaceWould)
+{
+    const auto& music = facetest::scenarios()[1];
+    ASSERT_STREQ (music.name, "MusicAtHalf");
+    struct Gap
+    {
+        int scale, columns;
+    };
+    for (const auto gap : { Gap { 1, 30 }, Gap { 1, 120 }, Gap { 2, 30 } })
+    {
+        FaceRig rig (music.charge);
+        rig.face().setSize (560 * gap.scale, 420 * gap.scale);
+        auto& m = rig.model();
+        // A sweep and a half of beats, painted.
+        int tick = 0;
+        for (; tick < 240; ++tick)
+            rig.run (music, tick);
+        paintedScreen (rig);
+
+        // Then the columns written unpainted, frame by frame.
+        const float from = m.traceHead();
+        auto written = [&] { return static_cast<int> (std::fmod (m.traceHead() - from + 240.0f, 240.0f)); };
+        while (written() < gap.columns)
+            rig.run (music, tick++);
+        const auto painted = paintedScreen (rig);
+
+        FaceRig fresh (music.charge);
+        fresh.face().setSize (560 * gap.scale, 420 * gap.scale);
+        auto& f = fresh.model();
+        f.trace() = m.trace();
+        f.traceAge() = m.traceAge();
+        f.traceWritten() = m.traceWritten();
+        f.traceHead() = m.traceHead();
+        f.screenPower() = m.screenPower();
+        const auto expected = paintedScreen (fresh);
+        ASSERT_TRUE (support::anyPixel (expected));
+        EXPECT_EQ (support::countDifferences (painted, expected), 0)
+            << written() << " columns unpainted at " << gap.scale << "x";
+    }
+}
+
 // ---- against JUCE stroking the trace straight onto the screen ----
 
 // The trace as JUCE draws it when each of its 60 strokes is stroked onto the screen in
