@@ -2,7 +2,8 @@
 // state's text into a block of whatever size the text claims before the engine sees it,
 // so a crafted preset (a size of -1 or 2^31) throws out of the host's restore call. The
 // build compiles JUCE's client with its lv2_descriptor renamed juceLv2Descriptor; this
-// one hands out a copy of JUCE's descriptor whose State interface checks the text first.
+// one hands out a copy of JUCE's descriptor whose State interface checks the text first
+// and gives JUCE that same text to decode.
 // Everything else, the instance handle included (the UI reaches the instance through it),
 // is JUCE's own.
 
@@ -112,29 +113,74 @@ LV2_State_Status save (LV2_Handle instance, LV2_State_Store_Function store, LV2_
     return juceState()->save (instance, store, handle, flags, features);
 }
 
+// What the host answered for the two keys JUCE's restore reads, read once. JUCE is handed
+// a retrieve function that gives these answers again, so that it decodes exactly the text
+// checked here, whatever a second call of the host's would have returned.
+struct FirstAnswers
+{
+    struct Answer
+    {
+        const void* value = nullptr;
+        size_t size = 0;
+        uint32_t type = 0, flags = 0;
+    };
+
+    StateKeys keys;
+    LV2_State_Retrieve_Function retrieve = nullptr;
+    LV2_State_Handle handle = nullptr;
+    Answer program, state;
+    std::string stateText; // the state's text as checked, up to its first NUL
+
+    static const void* answer (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
+    {
+        const auto& self = *static_cast<const FirstAnswers*> (h);
+        const Answer* a = key == self.keys.program ? &self.program : key == self.keys.state ? &self.state : nullptr;
+        if (a == nullptr)
+            return self.retrieve (self.handle, key, size, type, flags);
+        *size = a->size;
+        *type = a->type;
+        *flags = a->flags;
+        return a->value;
+    }
+};
+
 // JUCE's restore reads the program first and, when there is none, the state text: the
 // text it would decode is checked here with the rule the Standalone applies to its saved
 // state. A refused state leaves the instance as it was.
 LV2_State_Status restore (LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
                           uint32_t flags, const LV2_Feature* const* features)
 {
-    StateKeys keys;
-    if (retrieve == nullptr || ! instances().find (instance, keys))
+    FirstAnswers first;
+    if (retrieve == nullptr || ! instances().find (instance, first.keys))
         return LV2_STATE_ERR_UNKNOWN;
+    first.retrieve = retrieve;
+    first.handle = handle;
 
-    size_t size = 0;
-    uint32_t type = 0, valueFlags = 0;
-    const void* program = retrieve (handle, keys.program, &size, &type, &valueFlags);
-    const bool isProgram = program != nullptr && type == keys.atomInt && size == sizeof (int32_t);
+    auto ask = [&] (LV2_URID key, FirstAnswers::Answer& a) {
+        a.value = retrieve (handle, key, &a.size, &a.type, &a.flags);
+        if (a.value == nullptr)
+            a = {};
+    };
+    ask (first.keys.program, first.program);
+    const bool isProgram = first.program.value != nullptr && first.program.type == first.keys.atomInt
+                           && first.program.size == sizeof (int32_t);
 
     if (! isProgram)
     {
-        const void* text = retrieve (handle, keys.state, &size, &type, &valueFlags);
-        if (text != nullptr && type == keys.atomString
-            && kestrin::stateText::checkBlockText (static_cast<const char*> (text), size) != kestrin::stateText::BlockTextFault::none)
-            return LV2_STATE_ERR_UNKNOWN;
+        ask (first.keys.state, first.state);
+        if (first.state.value != nullptr && first.state.type == first.keys.atomString)
+        {
+            const auto* text = static_cast<const char*> (first.state.value);
+            if (kestrin::stateText::checkBlockText (text, first.state.size) != kestrin::stateText::BlockTextFault::none)
+                return LV2_STATE_ERR_UNKNOWN;
+            // JUCE reads the text up to its first NUL, as the check did: a copy of that much,
+            // with its NUL, is what it gets.
+            first.stateText.assign (text, strnlen (text, first.state.size));
+            first.state.value = first.stateText.c_str();
+            first.state.size = first.stateText.size() + 1;
+        }
     }
-    return juceState()->restore (instance, retrieve, handle, flags, features);
+    return juceState()->restore (instance, FirstAnswers::answer, &first, flags, features);
 }
 
 const void* extensionData (const char* uri)

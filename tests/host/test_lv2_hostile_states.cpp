@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -178,4 +180,80 @@ TEST_F (Lv2StateText, ASoundTextIsRestored)
     EXPECT_NE (xml.find ("value=\"37.5\""), std::string::npos) << xml;
     lilv_state_free (after);
 }
+
+// A host whose retrieve function answers differently from one call to the next: the text
+// JUCE decodes must be the one that was checked, so each is refused, or restores that
+// text, and the host lives on.
+struct ChangingHost
+{
+    const char* name;
+    int programAnswers;             // the first calls for the program key that answer program 0
+    std::vector<std::string> texts; // the state key's answers in turn; the last one repeats
+    LV2_State_Status status;
+    const char* chargeAfter;        // the charge saved after the restore
+};
+
+void PrintTo (const ChangingHost& h, std::ostream* os) { *os << h.name; }
+
+class Lv2ChangingRetrieve : public WithWorld<ChangingHost>
+{
+};
+
+TEST_P (Lv2ChangingRetrieve, DecodesOnlyTheCheckedText)
+{
+    const auto* plugin = world->findPlugin (pluginUri);
+    ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " on LV2_PATH";
+    lv2test::Instance inst (*world, plugin, 48000.0, 256);
+    ASSERT_TRUE (inst.ok());
+    startAtSixty (inst);
+    const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (inst.instance, LV2_STATE__interface));
+    ASSERT_NE (iface, nullptr);
+
+    struct Host
+    {
+        const ChangingHost& script;
+        LV2_URID programKey, stateKey, atomInt, atomString;
+        int programCalls = 0, stateCalls = 0;
+        int32_t program = 0;
+    };
+    auto& urids = lv2test::UridMap::get();
+    Host host { GetParam(), urids.map ((pluginUri + ":Program").c_str()), urids.map ((pluginUri + ":StateString").c_str()),
+                urids.map (LV2_ATOM__Int), urids.map (LV2_ATOM__String) };
+    auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
+        auto& h = *static_cast<Host*> (handle);
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        if (key == h.programKey && h.programCalls++ < h.script.programAnswers)
+        {
+            *size = sizeof h.program;
+            *type = h.atomInt;
+            return &h.program;
+        }
+        if (key != h.stateKey || h.script.texts.empty())
+            return nullptr;
+        const auto& text = h.script.texts[std::min (static_cast<size_t> (h.stateCalls++), h.script.texts.size() - 1)];
+        *size = text.size() + 1;
+        *type = h.atomString;
+        return text.c_str();
+    };
+    EXPECT_EQ (iface->restore (lilv_instance_get_handle (inst.instance), retrieve, &host, 0, nullptr), GetParam().status);
+
+    LilvState* after = inst.saveState();
+    ASSERT_NE (after, nullptr);
+    const auto xml = lv2test::savedXml (lv2test::stateString (*world, after));
+    EXPECT_NE (xml.find (std::string ("<PARAM id=\"charge\" value=\"") + GetParam().chargeAfter + "\"/>"), std::string::npos) << xml;
+    EXPECT_TRUE (runsFinite (inst));
+    lilv_state_free (after);
+}
+
+const std::string soundText = lv2test::encodeJuceText (hostile::blob (hostile::plainState ("5", "37.5")));
+
+INSTANTIATE_TEST_SUITE_P (
+    Hosts, Lv2ChangingRetrieve,
+    ::testing::Values (
+        // JUCE's own second call would have got a size it throws on.
+        ChangingHost { "ASoundTextThenAHugeSize", 0, { soundText, "-1.A" }, LV2_STATE_SUCCESS, "37.5" },
+        ChangingHost { "AHugeSizeThenASoundText", 0, { "-1.A", soundText }, LV2_STATE_ERR_UNKNOWN, "60.0" },
+        // A program the check saw, gone when JUCE asks: JUCE would read the state text instead.
+        ChangingHost { "AProgramThenAHugeSize", 1, { "-1.A" }, LV2_STATE_SUCCESS, "60.0" }),
+    caseName<ChangingHost>);
 } // namespace
