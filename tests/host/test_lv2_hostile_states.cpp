@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,21 @@ protected:
         inst.activate();
         inst.run (256);
     }
+
+    // A new instance started at sixty; null, with the failure recorded, when there is none.
+    static std::unique_ptr<lv2test::Instance> instanceAtSixty()
+    {
+        const auto* plugin = world->findPlugin (pluginUri);
+        EXPECT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " on LV2_PATH";
+        if (plugin == nullptr)
+            return nullptr;
+        auto inst = std::make_unique<lv2test::Instance> (*world, plugin, 48000.0, 256);
+        EXPECT_TRUE (inst->ok());
+        if (! inst->ok())
+            return nullptr;
+        startAtSixty (*inst);
+        return inst;
+    }
 };
 
 template <typename Param>
@@ -66,11 +82,9 @@ bool runsFinite (lv2test::Instance& inst)
 
 TEST_P (Lv2HostileState, IsHandled)
 {
-    const auto* plugin = world->findPlugin (pluginUri);
-    ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " on LV2_PATH";
-    lv2test::Instance inst (*world, plugin, 48000.0, 256);
-    ASSERT_TRUE (inst.ok());
-    startAtSixty (inst);
+    const auto started = instanceAtSixty();
+    ASSERT_NE (started, nullptr);
+    auto& inst = *started;
 
     LilvState* before = inst.saveState();
     ASSERT_NE (before, nullptr);
@@ -116,11 +130,9 @@ class Lv2StateText : public WithWorld<StateText>
 
 TEST_P (Lv2StateText, IsRefusedBeforeJuceDecodesIt)
 {
-    const auto* plugin = world->findPlugin (pluginUri);
-    ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " on LV2_PATH";
-    lv2test::Instance inst (*world, plugin, 48000.0, 256);
-    ASSERT_TRUE (inst.ok());
-    startAtSixty (inst);
+    const auto started = instanceAtSixty();
+    ASSERT_NE (started, nullptr);
+    auto& inst = *started;
 
     LilvState* before = inst.saveState();
     ASSERT_NE (before, nullptr);
@@ -201,11 +213,9 @@ class Lv2ChangingRetrieve : public WithWorld<ChangingHost>
 
 TEST_P (Lv2ChangingRetrieve, DecodesOnlyTheCheckedText)
 {
-    const auto* plugin = world->findPlugin (pluginUri);
-    ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " on LV2_PATH";
-    lv2test::Instance inst (*world, plugin, 48000.0, 256);
-    ASSERT_TRUE (inst.ok());
-    startAtSixty (inst);
+    const auto started = instanceAtSixty();
+    ASSERT_NE (started, nullptr);
+    auto& inst = *started;
     const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (inst.instance, LV2_STATE__interface));
     ASSERT_NE (iface, nullptr);
 
