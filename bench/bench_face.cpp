@@ -36,10 +36,8 @@ const Size sizes[] = { { 560, 420 }, { 1120, 840 }, { 6000, 6000 } };
 
 const facetest::Scenario& scenarioNamed (const char* name)
 {
-    for (const auto& s : facetest::scenarios())
-        if (std::strcmp (s.name, name) == 0)
-            return s;
-    return facetest::scenarios().front();
+    const auto* s = facetest::findScenario (name);
+    return s != nullptr ? *s : facetest::scenarios().front();
 }
 
 const char* const benchScenarios[] = { "Silence", "MusicAtHalf", "DyingAt5" };

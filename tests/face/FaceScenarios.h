@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 
 namespace facetest
@@ -32,6 +33,15 @@ inline const std::array<Scenario, 5>& scenarios()
                                                  { "Empty", 0.0f, 600, 600 },
                                                  { "MusicThenSilence", 20.0f, 240, 720 } } };
     return all;
+}
+
+// The scenario of that name, or null.
+inline const Scenario* findScenario (const char* name)
+{
+    for (const auto& s : scenarios())
+        if (std::strcmp (s.name, name) == 0)
+            return &s;
+    return nullptr;
 }
 
 // A loud, uneven program: peaks between about -3 and -15 dBFS, a hit every half second.

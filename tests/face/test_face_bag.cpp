@@ -499,7 +499,9 @@ TEST (FaceBag, RecomposingOnlyWhereBubblesWereGivesTheWholeComposition)
 {
     // Music moves the bubbles for a while; each composition redraws only where bubbles
     // are or were, and must equal one made whole from the base.
-    const auto& scenario = facetest::scenarios()[1];
+    const auto* found = facetest::findScenario ("MusicAtHalf");
+    ASSERT_NE (found, nullptr);
+    const auto& scenario = *found;
     for (const int scale : { 1, 2 })
     {
         FaceRig rig (scenario.charge);

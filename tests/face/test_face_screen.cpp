@@ -351,8 +351,9 @@ TEST (FaceScreen, ASegmentOfOneDrawnColumnIsNotStroked)
 // the head take new samples with the same count, and must still be stroked anew.
 TEST (FaceScreen, ColumnsWrittenBetweenPaintsArePaintedAsAFreshFaceWould)
 {
-    const auto& music = facetest::scenarios()[1];
-    ASSERT_STREQ (music.name, "MusicAtHalf");
+    const auto* found = facetest::findScenario ("MusicAtHalf");
+    ASSERT_NE (found, nullptr);
+    const auto& music = *found;
     struct Gap
     {
         int scale, columns;
@@ -463,8 +464,9 @@ TEST (FaceScreen, TheCompositedTraceMatchesJuceStrokingItDirectly)
     for (const auto& moment : moments)
         for (const int scale : { 1, 2 })
         {
-            const auto& scenario = *std::find_if (facetest::scenarios().begin(), facetest::scenarios().end(),
-                                                  [&] (const auto& s) { return std::strcmp (s.name, moment.scenario) == 0; });
+            const auto* found = facetest::findScenario (moment.scenario);
+            ASSERT_NE (found, nullptr) << moment.scenario;
+            const auto& scenario = *found;
             FaceRig rig (scenario.charge);
             rig.face().setSize (560 * scale, 420 * scale);
             for (int t = 0; t < moment.ticks; ++t)

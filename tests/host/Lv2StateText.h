@@ -104,13 +104,20 @@ inline LilvState* stateWithBlob (World& w, const LilvState* saved, const std::st
     return stateWithText (w, saved, encodeJuceText (blob));
 }
 
-// What the plug-in's State interface answers when asked to restore a StateString
-// property holding `text` (and nothing else), as a host sees it.
-inline LV2_State_Status restoreStatus (Instance& inst, const std::string& pluginUri, const std::string& text)
+// What the plug-in's State interface answers to a restore with the host's own retrieve
+// function, called straight, without lilv.
+inline LV2_State_Status restoreWith (Instance& inst, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
 {
     const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (inst.instance, LV2_STATE__interface));
     if (iface == nullptr || iface->restore == nullptr)
         return LV2_STATE_ERR_NO_FEATURE;
+    return iface->restore (lilv_instance_get_handle (inst.instance), retrieve, handle, 0, nullptr);
+}
+
+// What the plug-in's State interface answers when asked to restore a StateString
+// property holding `text` (and nothing else), as a host sees it.
+inline LV2_State_Status restoreStatus (Instance& inst, const std::string& pluginUri, const std::string& text)
+{
 
     struct Property
     {
@@ -128,6 +135,6 @@ inline LV2_State_Status restoreStatus (Instance& inst, const std::string& plugin
         *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
         return p->value.c_str();
     };
-    return iface->restore (lilv_instance_get_handle (inst.instance), retrieve, &property, 0, nullptr);
+    return restoreWith (inst, retrieve, &property);
 }
 } // namespace lv2test

@@ -216,8 +216,6 @@ TEST_P (Lv2ChangingRetrieve, DecodesOnlyTheCheckedText)
     const auto started = instanceAtSixty();
     ASSERT_NE (started, nullptr);
     auto& inst = *started;
-    const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (inst.instance, LV2_STATE__interface));
-    ASSERT_NE (iface, nullptr);
 
     struct Host
     {
@@ -245,7 +243,7 @@ TEST_P (Lv2ChangingRetrieve, DecodesOnlyTheCheckedText)
         *type = h.atomString;
         return text.c_str();
     };
-    EXPECT_EQ (iface->restore (lilv_instance_get_handle (inst.instance), retrieve, &host, 0, nullptr), GetParam().status);
+    EXPECT_EQ (lv2test::restoreWith (inst, retrieve, &host), GetParam().status);
 
     LilvState* after = inst.saveState();
     ASSERT_NE (after, nullptr);

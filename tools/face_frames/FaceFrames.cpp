@@ -39,10 +39,7 @@ int main (int argc, char** argv)
     if (argc < 3)
         return usage();
 
-    const facetest::Scenario* scenario = nullptr;
-    for (const auto& s : facetest::scenarios())
-        if (std::strcmp (s.name, argv[1]) == 0)
-            scenario = &s;
+    const auto* scenario = facetest::findScenario (argv[1]);
     if (scenario == nullptr)
         return usage();
 
