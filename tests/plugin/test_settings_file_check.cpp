@@ -9,19 +9,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace
 {
 namespace sf = kestrin::settingsFile;
 
+// A folder of the test's own: ctest runs the cases in parallel processes, which must
+// never pick the same free name.
 class SettingsFolder : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kestrin-settings", "");
-        ASSERT_TRUE (folder.createDirectory());
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("kestrin-settings-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+        ASSERT_NE (::mkdtemp (pattern.data()), nullptr);
+        folder = juce::File (pattern);
         file = folder.getChildFile ("Kestrin.settings");
     }
     void TearDown() override { folder.deleteRecursively(); }
@@ -87,7 +94,7 @@ TEST_F (SettingsFolder, SetAsideKeepsTheBytesAndNumbersRepeats)
     write (bytes);
     const auto second = sf::setAside (file);
     EXPECT_TRUE (second.existsAsFile());
-    EXPECT_NE (second, first);
+    EXPECT_EQ (second.getFileName(), "Kestrin.settings(2).unreadable");
     EXPECT_TRUE (first.existsAsFile());
     EXPECT_FALSE (file.exists());
 }
@@ -101,7 +108,7 @@ struct SettingsCase
 
 void PrintTo (const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
-class SettingsText : public ::testing::TestWithParam<SettingsCase>
+class SettingsText : public SettingsFolder, public ::testing::WithParamInterface<SettingsCase>
 {
 };
 
@@ -119,12 +126,10 @@ std::string stateText (const std::string& xml) { return blobs::wrap (xml).toBase
 TEST_P (SettingsText, IsJudgedAsExpected)
 {
     const auto& c = GetParam();
-    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kestrin-settings", ".settings");
     ASSERT_TRUE (file.create()); // replaceWithData deletes the file for no bytes
     const auto text = c.text.text();
     ASSERT_TRUE (text.empty() || file.replaceWithData (text.data(), text.size()));
     EXPECT_EQ (sf::problem (file).toStdString(), std::string (c.problem));
-    file.deleteFile();
 }
 
 INSTANTIATE_TEST_SUITE_P (
