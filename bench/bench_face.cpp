@@ -10,10 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -319,23 +322,93 @@ struct FrameCosts
 // --frames N SCENARIO SIZE [argb]: one face warmed up, then N frames; prints the mean
 // paint in microseconds, then the allocations of a paint and of a tick, on average. For
 // paired runs of two builds, taking turns from a script.
-int framesOnly (int frames, const char* scenario, int size, bool argb)
+struct FramesRun
 {
-    Face f (scenarioNamed (scenario), sizes[juce::jlimit (0, 2, size)], argb);
-    const auto costs = paintFrames (f, frames);
-    const double n = juce::jmax (1, frames);
+    int frames = 0;
+    const facetest::Scenario* scenario = nullptr;
+    int size = 0;
+    bool argb = false;
+};
+
+int framesOnly (const FramesRun& run)
+{
+    Face f (*run.scenario, sizes[run.size], run.argb);
+    const auto costs = paintFrames (f, run.frames);
+    const double n = run.frames;
     std::printf ("%.3f %.1f %.1f\n", 1e6 * costs.paintSeconds / n, static_cast<double> (costs.paintAllocations) / n,
                  static_cast<double> (costs.tickAllocations) / n);
     return 0;
+}
+
+// A whole decimal number within [low, high], or nothing.
+std::optional<int> wholeNumber (const char* text, long low, long high)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol (text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || value < low || value > high)
+        return std::nullopt;
+    return static_cast<int> (value);
+}
+
+// The arguments after --frames, or the reason they cannot be used.
+std::optional<FramesRun> parseFrames (int argc, char** argv, std::string& whyNot)
+{
+    if (argc != 5 && argc != 6)
+    {
+        whyNot = "--frames takes N, SCENARIO, SIZE and optionally argb";
+        return std::nullopt;
+    }
+    FramesRun run;
+    const auto frames = wholeNumber (argv[2], 1, std::numeric_limits<int>::max());
+    const auto size = wholeNumber (argv[4], 0, static_cast<long> (std::size (sizes)) - 1);
+    run.scenario = facetest::findScenario (argv[3]);
+    if (! frames)
+        whyNot = std::string ("N must be a whole number of frames, 1 or more, not \"") + argv[2] + "\"";
+    else if (run.scenario == nullptr)
+        whyNot = std::string ("unknown scenario \"") + argv[3] + "\"";
+    else if (! size)
+        whyNot = std::string ("SIZE must be 0, 1 or 2, not \"") + argv[4] + "\"";
+    else if (argc == 6 && std::strcmp (argv[5], "argb") != 0)
+        whyNot = std::string ("the last argument can only be argb, not \"") + argv[5] + "\"";
+    if (! whyNot.empty())
+        return std::nullopt;
+    run.frames = *frames;
+    run.size = *size;
+    run.argb = argc == 6;
+    return run;
+}
+
+void printUsage (const char* program)
+{
+    std::fprintf (stderr,
+                  "usage: %s [--quick] [Google Benchmark flags]\n"
+                  "       %s --frames N SCENARIO SIZE [argb]\n"
+                  "  N         moving frames to paint and time, 1 or more\n"
+                  "  SCENARIO ",
+                  program, program);
+    for (const auto& s : facetest::scenarios())
+        std::fprintf (stderr, " %s", s.name);
+    std::fprintf (stderr, "\n"
+                          "  SIZE      0 (560 x 420), 1 (1120 x 840) or 2 (6000 x 6000)\n"
+                          "  argb      the window's pixels in ARGB, as JUCE keeps them on X11 (RGB otherwise)\n");
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if ((argc == 5 || argc == 6) && std::strcmp (argv[1], "--frames") == 0)
+    if (argc > 1 && std::strcmp (argv[1], "--frames") == 0)
     {
+        std::string whyNot;
+        const auto run = parseFrames (argc, argv, whyNot);
+        if (! run)
+        {
+            std::fprintf (stderr, "%s: %s\n", argv[0], whyNot.c_str());
+            printUsage (argv[0]);
+            return 2;
+        }
         juce::ScopedJuceInitialiser_GUI gui;
-        return framesOnly (std::atoi (argv[2]), argv[3], std::atoi (argv[4]), argc == 6 && std::strcmp (argv[5], "argb") == 0);
+        return framesOnly (*run);
     }
 
     // --quick: a short warm-up and a short minimum time, for a look rather than figures.

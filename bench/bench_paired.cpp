@@ -7,7 +7,8 @@
 //   kestrin_paired_bench            400 rounds, about ten seconds
 //   kestrin_paired_bench --quick    100 shorter rounds, about a second
 //   options: --rounds N, --blocks N (timed blocks per contestant and round),
-//            --before DIR (also time the Kestrin.lv2 in DIR, say an earlier build)
+//            --before BUNDLE (also time another Kestrin.lv2, say an earlier build's:
+//            the bundle folder itself, or a folder holding Kestrin.lv2)
 
 #include "Contestants.h"
 #include "PairedRounds.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -36,15 +38,36 @@ const std::pair<const char*, const char*> peers[] = {
     { "Invada Tube", "http://invadarecords.com/plugins/lv2/tube/stereo" },
 };
 
-// Makes the Kestrin.lv2 in the given folder the world's Kestrin, whatever else LV2_PATH
-// holds.
-void useKestrinBundle (lv2test::World& world, const std::string& folder)
+// Makes the bundle in the given folder the world's Kestrin, whatever else LV2_PATH holds.
+// False when the world's Kestrin does not come from that bundle afterwards.
+bool useKestrinBundle (lv2test::World& world, const std::string& folder)
 {
     if (const auto* installed = world.findPlugin (kestrinUri))
         lilv_world_unload_bundle (world.world, lilv_plugin_get_bundle_uri (installed));
     LilvNode* bundle = lilv_new_file_uri (world.world, nullptr, (folder + "/").c_str());
     lilv_world_load_bundle (world.world, bundle);
+    const auto* loaded = world.findPlugin (kestrinUri);
+    const bool fromBundle = loaded != nullptr && lilv_node_equals (lilv_plugin_get_bundle_uri (loaded), bundle);
     lilv_node_free (bundle);
+    return fromBundle;
+}
+
+// The bundle folder that --before names: the path itself when it is an LV2 bundle, or the
+// Kestrin.lv2 inside it. Empty, with the reason, for anything else.
+std::string beforeBundle (const std::string& path, std::string& whyNot)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (! fs::is_directory (path, error))
+    {
+        whyNot = fs::exists (path, error) ? "not a folder" : "no such folder";
+        return {};
+    }
+    for (const auto& folder : { fs::path (path), fs::path (path) / "Kestrin.lv2" })
+        if (fs::is_regular_file (folder / "manifest.ttl", error))
+            return fs::canonical (folder, error).string();
+    whyNot = "neither a Kestrin.lv2 bundle nor a folder holding one";
+    return {};
 }
 
 std::string chargeName (const char* path, float charge)
@@ -82,17 +105,39 @@ int main (int argc, char** argv)
     std::string before;
     if (! parse (argc, argv, settings, before))
     {
-        std::fprintf (stderr, "usage: %s [--quick] [--rounds N] [--blocks N] [--before Kestrin.lv2]\n", argv[0]);
+        std::fprintf (stderr,
+                      "usage: %s [--quick] [--rounds N] [--blocks N] [--before BUNDLE]\n"
+                      "  BUNDLE  another Kestrin.lv2 to time as well: the bundle folder or a folder holding it\n",
+                      argv[0]);
         return 2;
+    }
+    std::string beforeFolder;
+    if (! before.empty())
+    {
+        std::string whyNot;
+        beforeFolder = beforeBundle (before, whyNot);
+        if (beforeFolder.empty())
+        {
+            std::fprintf (stderr, "--before %s: %s\n", before.c_str(), whyNot.c_str());
+            return 2;
+        }
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     lv2test::World world;
-    useKestrinBundle (world, KESTRIN_LV2_BUNDLE);
+    if (! useKestrinBundle (world, KESTRIN_LV2_BUNDLE))
+    {
+        std::fprintf (stderr, "Kestrin.lv2 did not load from the build\n");
+        return 1;
+    }
     // An earlier build, in a world of its own as both have the same URI.
     lv2test::World beforeWorld;
-    if (! before.empty())
-        useKestrinBundle (beforeWorld, before);
+    if (! beforeFolder.empty() && ! useKestrinBundle (beforeWorld, beforeFolder))
+    {
+        std::fprintf (stderr, "--before %s: the bundle %s holds no plug-in %s\n", before.c_str(), beforeFolder.c_str(),
+                      kestrinUri.c_str());
+        return 1;
+    }
 
     std::vector<std::unique_ptr<paired::Contestant>> contestants;
     size_t reference = 0;
@@ -122,16 +167,22 @@ int main (int argc, char** argv)
     }
     if (contestants[reference]->name != chargeName ("LV2", referenceCharge))
     {
-        std::fprintf (stderr, "Kestrin.lv2 did not load from the build\n");
+        std::fprintf (stderr, "Kestrin.lv2 from the build could not be instantiated\n");
         return 1;
     }
-    if (! before.empty())
+    if (! beforeFolder.empty())
         for (const float charge : { 100.0f, referenceCharge })
         {
             const auto name = chargeName ("LV2 before", charge);
             std::string whyNot;
-            add (paired::lv2Plugin (name, beforeWorld, { kestrinUri, {}, { { kestrinUri + ":charge", charge } } }, rate, block, whyNot),
-                 name, whyNot);
+            auto c = paired::lv2Plugin (name, beforeWorld, { kestrinUri, {}, { { kestrinUri + ":charge", charge } } }, rate,
+                                        block, whyNot);
+            if (c == nullptr)
+            {
+                std::fprintf (stderr, "--before %s: the plug-in in %s %s\n", before.c_str(), beforeFolder.c_str(), whyNot.c_str());
+                return 1;
+            }
+            contestants.push_back (std::move (c));
         }
     for (const auto& [name, uri] : peers)
     {
