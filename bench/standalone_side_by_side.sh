@@ -13,17 +13,26 @@ scale=${3:-1} seconds=${4:-10} turns=${5:-3}
 work=$(mktemp -d)
 pids=()
 cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    # In reverse order of starting: each program before its music, the display last.
+    for ((i = ${#pids[@]} - 1; i >= 0; --i)); do kill "${pids[$i]}" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-display=:$((200 + RANDOM % 400))
-Xvfb "$display" -screen 0 2560x1920x24 -nolisten tcp >/dev/null 2>&1 &
+# A display of our own: Xvfb takes the first number it can hold itself and writes it out
+# once it accepts connections, so the programs can never reach another server.
+Xvfb -displayfd 3 -screen 0 2560x1920x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 1 100); do
+    grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
+    kill -0 "${pids[0]}" 2>/dev/null || break
+    sleep 0.1
+done
+grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer"; cat "$work/xvfb.log"; exit 1; }
+echo "Xvfb on display $DISPLAY"
 
 # The program's saved state: Charge at 20, in JUCE's binary XML and its base-64 form.
 state=$(python3 - <<'PY'
@@ -53,13 +62,16 @@ for n in range(32 * rate):  # 32 s, then again
 music = struct.pack(f'<{len(samples)}h', *samples)
 out = open(sys.argv[1], 'wb', buffering=0)
 start, n, bytes_per_block = time.monotonic(), 0, block * 4
-while True:
-    at = (n * 4) % len(music)
-    out.write(music[at:at + bytes_per_block])
-    n += block
-    ahead = start + n / rate - time.monotonic()
-    if ahead > 0:
-        time.sleep(ahead)
+try:
+    while True:
+        at = (n * 4) % len(music)
+        out.write(music[at:at + bytes_per_block])
+        n += block
+        ahead = start + n / rate - time.monotonic()
+        if ahead > 0:
+            time.sleep(ahead)
+except BrokenPipeError:
+    pass  # the program has closed its input: the run is over
 PY
 }
 
