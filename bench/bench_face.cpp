@@ -5,14 +5,13 @@
 // Scenarios: a full battery at rest, music at half charge, music at 5 %. Sizes: the design
 // size (pixel scale 1), twice it (pixel scale 2) and the largest window, 6000 x 6000.
 #include "AllocationCount.h"
+#include "CommandLineNumbers.h"
 #include "FaceRig.h"
 #include "FaceScenarios.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iterator>
@@ -319,7 +318,7 @@ struct FrameCosts
     return costs;
 }
 
-// --frames N SCENARIO SIZE [argb]: one face warmed up, then N frames; prints the mean
+// --frames N SCENARIO SIZE [rgb|argb]: one face warmed up, then N frames; prints the mean
 // paint in microseconds, then the allocations of a paint and of a tick, on average. For
 // paired runs of two builds, taking turns from a script.
 struct FramesRun
@@ -340,28 +339,17 @@ int framesOnly (const FramesRun& run)
     return 0;
 }
 
-// A whole decimal number within [low, high], or nothing.
-std::optional<int> wholeNumber (const char* text, long low, long high)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol (text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0 || value < low || value > high)
-        return std::nullopt;
-    return static_cast<int> (value);
-}
-
 // The arguments after --frames, or the reason they cannot be used.
 std::optional<FramesRun> parseFrames (int argc, char** argv, std::string& whyNot)
 {
     if (argc != 5 && argc != 6)
     {
-        whyNot = "--frames takes N, SCENARIO, SIZE and optionally argb";
+        whyNot = "--frames takes N, SCENARIO, SIZE and optionally rgb or argb";
         return std::nullopt;
     }
     FramesRun run;
-    const auto frames = wholeNumber (argv[2], 1, std::numeric_limits<int>::max());
-    const auto size = wholeNumber (argv[4], 0, static_cast<long> (std::size (sizes)) - 1);
+    const auto frames = cmdline::wholeNumber (argv[2], 1, std::numeric_limits<int>::max());
+    const auto size = cmdline::wholeNumber (argv[4], 0, static_cast<long> (std::size (sizes)) - 1);
     run.scenario = facetest::findScenario (argv[3]);
     if (! frames)
         whyNot = std::string ("N must be a whole number of frames, 1 or more, not \"") + argv[2] + "\"";
@@ -369,13 +357,13 @@ std::optional<FramesRun> parseFrames (int argc, char** argv, std::string& whyNot
         whyNot = std::string ("unknown scenario \"") + argv[3] + "\"";
     else if (! size)
         whyNot = std::string ("SIZE must be 0, 1 or 2, not \"") + argv[4] + "\"";
-    else if (argc == 6 && std::strcmp (argv[5], "argb") != 0)
-        whyNot = std::string ("the last argument can only be argb, not \"") + argv[5] + "\"";
+    else if (argc == 6 && std::strcmp (argv[5], "rgb") != 0 && std::strcmp (argv[5], "argb") != 0)
+        whyNot = std::string ("the window's format can only be rgb or argb, not \"") + argv[5] + "\"";
     if (! whyNot.empty())
         return std::nullopt;
     run.frames = *frames;
     run.size = *size;
-    run.argb = argc == 6;
+    run.argb = argc == 6 && std::strcmp (argv[5], "argb") == 0;
     return run;
 }
 
@@ -383,7 +371,7 @@ void printUsage (const char* program)
 {
     std::fprintf (stderr,
                   "usage: %s [--quick] [Google Benchmark flags]\n"
-                  "       %s --frames N SCENARIO SIZE [argb]\n"
+                  "       %s --frames N SCENARIO SIZE [rgb|argb]\n"
                   "  N         moving frames to paint and time, 1 or more\n"
                   "  SCENARIO ",
                   program, program);
@@ -391,7 +379,8 @@ void printUsage (const char* program)
         std::fprintf (stderr, " %s", s.name);
     std::fprintf (stderr, "\n"
                           "  SIZE      0 (560 x 420), 1 (1120 x 840) or 2 (6000 x 6000)\n"
-                          "  argb      the window's pixels in ARGB, as JUCE keeps them on X11 (RGB otherwise)\n");
+                          "  rgb       the window's pixels in RGB, a plain image (the default)\n"
+                          "  argb      the window's pixels in ARGB, as JUCE keeps them on X11 with shared memory\n");
 }
 } // namespace
 

@@ -3,13 +3,20 @@
 # charge over the same music, and the CPU each one takes: its message thread and the whole
 # process, in % of a core, over several turns.
 #   bench/standalone_side_by_side.sh OLD_PROGRAM NEW_PROGRAM [SCALE] [SECONDS] [TURNS]
-# SCALE (1 or 2) sizes the window so that the face is drawn at that pixel scale.
+# SCALE (1 or 2) sizes the window so that the face is drawn at that pixel scale. The turns
+# start once both windows have played for KESTRIN_SETTLE_SECONDS (10 unless set). With
+# KESTRIN_SHOTS set to a folder, each window's picture is saved there at the end as old.png
+# and new.png. Exits 0 only when every turn was measured with both programs running.
 # Each program reads its input from ALSA's file plug-in, whose input is a FIFO that a
 # writer fills with generated music at the real-time rate: the capture blocks on it, so
 # the audio thread runs at the pace of real audio. Its output goes to a null device.
 set -euo pipefail
+[ $# -ge 2 ] || { echo "usage: $0 OLD_PROGRAM NEW_PROGRAM [SCALE] [SECONDS] [TURNS]"; exit 2; }
+for p in "$1" "$2"; do
+    [ -f "$p" ] && [ -x "$p" ] || { echo "not a program: $p"; exit 2; }
+done
 old=$(realpath "$1") new=$(realpath "$2")
-scale=${3:-1} seconds=${4:-10} turns=${5:-3}
+scale=${3:-1} seconds=${4:-10} turns=${5:-3} settle=${KESTRIN_SETTLE_SECONDS:-10}
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -100,6 +107,14 @@ XML
     echo $! >"$home/pid"
 }
 
+# running NAME: fails, with the program's output, once the program has ended.
+running() {
+    kill -0 "$(cat "$work/$1/pid")" 2>/dev/null && return 0
+    echo "the $1 program ended"
+    cat "$work/$1/log"
+    return 1
+}
+
 # Each program's window, found by its title once it appears, is put apart from the
 # other (neither covers the other) and sized so that the face is drawn at SCALE times its
 # design size (560 x 420), the frame's border and title bar as they are.
@@ -109,6 +124,7 @@ place() { # NAME X
     for _ in $(seq 1 100); do
         w=$(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null | grep -vxF -e "${windows[old]:-none}" | head -1 || true)
         [ -n "$w" ] && break
+        running "$1" || exit 1
         sleep 0.2
     done
     [ -n "$w" ] || { echo "no window of the $1 program"; cat "$work/$1/log"; exit 1; }
@@ -121,7 +137,7 @@ start_program old "$old"
 place old 0
 start_program new "$new"
 place new 1280
-sleep 10
+sleep "$settle"
 
 ticks() { awk '{ print $14 + $15 }' "$1"; }
 hz=$(getconf CLK_TCK)
@@ -135,6 +151,7 @@ for ((turn = 1; turn <= turns; ++turn)); do
     sleep "$seconds"
     line="turn $turn:"
     for who in old new; do
+        running "$who" || exit 1
         pid=$(cat "$work/$who/pid")
         m=$(($(ticks /proc/$pid/task/$pid/stat) - m0[$who]))
         p=$(($(ticks /proc/$pid/stat) - p0[$who]))
@@ -145,6 +162,8 @@ for ((turn = 1; turn <= turns; ++turn)); do
 done
 for who in old new; do
     w=${windows[$who]}
-    [ -n "$w" ] && echo "$who window: $(xdotool getwindowgeometry "$w" | grep Geometry)"
-    [ -n "${KESTRIN_SHOTS:-}" ] && [ -n "$w" ] && import -window "$w" "$KESTRIN_SHOTS/$who.png"
+    echo "$who window: $(xdotool getwindowgeometry "$w" | grep Geometry)"
+    if [ -n "${KESTRIN_SHOTS:-}" ]; then
+        import -window "$w" "$KESTRIN_SHOTS/$who.png"
+    fi
 done

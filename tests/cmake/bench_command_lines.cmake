@@ -1,17 +1,45 @@
-# The benchmark programs answer input they cannot use with a reason and a non-zero exit,
-# before any work, and take what they document. Each case is named for what it shows.
-if(NOT KESTRIN_BUILD_BENCH)
-    return()
-endif()
-
+# The benchmark programs, their scripts and the face-frame tool answer input they cannot
+# use with a reason and a non-zero exit, before any work, and take what they document:
+# each is run once with its smallest arguments. Each case is named for what it shows.
 set(kestrin_command_line ${CMAKE_CURRENT_SOURCE_DIR}/bench/command_line.sh)
+
+# kestrin_command_case(NAME accepted|refused "PATTERN;..." COMMAND...)
+function(kestrin_command_case name outcome patterns)
+    add_test(NAME bench_${name} COMMAND bash ${kestrin_command_line} ${outcome} ${patterns} -- ${ARGN})
+    set_tests_properties(bench_${name} PROPERTIES LABELS bench TIMEOUT 60 ENVIRONMENT "DISPLAY=")
+endfunction()
 
 # kestrin_bench_case(NAME accepted|refused PROGRAM "PATTERN;..." ARGS...)
 function(kestrin_bench_case name outcome program patterns)
-    add_test(NAME bench_${name}
-        COMMAND bash ${kestrin_command_line} ${outcome} ${patterns} -- $<TARGET_FILE:${program}> ${ARGN})
-    set_tests_properties(bench_${name} PROPERTIES LABELS bench TIMEOUT 60 ENVIRONMENT "DISPLAY=")
+    kestrin_command_case(${name} ${outcome} "${patterns}" $<TARGET_FILE:${program}> ${ARGN})
 endfunction()
+
+if(KESTRIN_BUILD_TOOLS)
+    set(frames_usage "^usage: kestrin_face_frames SCENARIO OUTDIR")
+    set(frames_out ${CMAKE_CURRENT_BINARY_DIR}/face-frames-out)
+    kestrin_bench_case(frames_unknown_scenario refused kestrin_face_frames
+        "unknown scenario \"Nope\";${frames_usage}" Nope ${frames_out})
+    kestrin_bench_case(frames_every_not_a_number refused kestrin_face_frames
+        "--every takes a whole number of ticks, 1 or more, not \"x\";${frames_usage}" Empty ${frames_out} --every x)
+    kestrin_bench_case(frames_every_zero refused kestrin_face_frames
+        "--every takes a whole number of ticks, 1 or more, not \"0\"" Empty ${frames_out} --every 0)
+    kestrin_bench_case(frames_from_not_a_number refused kestrin_face_frames
+        "--from takes a whole number of ticks, not \"x\"" Empty ${frames_out} --from x)
+    kestrin_bench_case(frames_to_half_a_number refused kestrin_face_frames
+        "--to takes a whole number of ticks, not \"3x\"" Empty ${frames_out} --to 3x)
+    kestrin_bench_case(frames_charge_not_a_number refused kestrin_face_frames
+        "--charge-to takes a number of percent, not \"full\"" Empty ${frames_out} --charge-to full)
+    kestrin_bench_case(frames_option_without_a_value refused kestrin_face_frames
+        "--to needs a value" Empty ${frames_out} --every 2 --to)
+    kestrin_bench_case(frames_unknown_option refused kestrin_face_frames
+        "unknown option \"--step\"" Empty ${frames_out} --step 2)
+    kestrin_bench_case(frames_three_ticks accepted kestrin_face_frames
+        "^6 frames in .*face-frames-out$" Empty ${frames_out} --every 1 --from 0 --to 2 --charge-to 40.5)
+endif()
+
+if(NOT KESTRIN_BUILD_BENCH)
+    return()
+endif()
 
 set(face_usage "^usage: ;--frames N SCENARIO SIZE")
 kestrin_bench_case(face_frames_unknown_scenario refused kestrin_face_bench
@@ -26,8 +54,51 @@ kestrin_bench_case(face_frames_no_frames refused kestrin_face_bench
     "N must be a whole number of frames, 1 or more, not \"0\";${face_usage}" --frames 0 Silence 0)
 kestrin_bench_case(face_frames_size_left_out refused kestrin_face_bench
     "--frames takes N, SCENARIO, SIZE;${face_usage}" --frames 5 Silence)
+kestrin_bench_case(face_frames_unknown_format refused kestrin_face_bench
+    "the window's format can only be rgb or argb, not \"bgr\";${face_usage}" --frames 2 MusicAtHalf 0 bgr)
 kestrin_bench_case(face_frames_argb accepted kestrin_face_bench
     "^[0-9.]+ [0-9.]+ [0-9.]+$" --frames 2 MusicAtHalf 0 argb)
+kestrin_bench_case(face_frames_rgb accepted kestrin_face_bench
+    "^[0-9.]+ [0-9.]+ [0-9.]+$" --frames 2 MusicAtHalf 0 rgb)
+
+# The paired face script with one build as both, its smallest run: a ratio line for every
+# scenario, size and window format. A build that refuses a format fails the script.
+set(face_paired bash ${PROJECT_SOURCE_DIR}/bench/face_paired.sh $<TARGET_FILE:kestrin_face_bench>
+    $<TARGET_FILE:kestrin_face_bench>)
+set(ratio_lines "")
+foreach(scenario MusicAtHalf DyingAt5)
+    foreach(size 0 1)
+        foreach(format rgb argb)
+            list(APPEND ratio_lines "^${scenario} +size ${size} ${format} *: new/old [0-9.]+ \\([0-9.]+-[0-9.]+\\) over 1 rounds")
+        endforeach()
+    endforeach()
+endforeach()
+kestrin_command_case(face_paired_one_round accepted "${ratio_lines}" ${face_paired} 1 20)
+kestrin_command_case(face_paired_format_refused refused
+    "the window's format can only be rgb or argb, not \"bgr\"" ${face_paired} 1 20 "argb bgr")
+
+# The Standalone side by side: one short turn of the same program twice, on a display of
+# its own; a program that is not there, or that ends at once, fails the run. Its Xvfb takes
+# the first free display, often :0, where JUCE connects any program started with DISPLAY
+# empty; so the two cases that start it run alone, never beside the headless tests.
+set(side_by_side bash ${PROJECT_SOURCE_DIR}/bench/standalone_side_by_side.sh)
+set(turn_figures "old message thread [0-9.]+ %, process [0-9.]+ %")
+string(APPEND turn_figures " +new message thread [0-9.]+ %, process [0-9.]+ %$")
+kestrin_command_case(standalone_side_by_side_one_turn accepted
+    "^turn 1: +${turn_figures};^old window: +Geometry: [0-9]+x[0-9]+;^new window: +Geometry: [0-9]+x[0-9]+"
+    ${side_by_side} $<TARGET_FILE:Kestrin_Standalone> $<TARGET_FILE:Kestrin_Standalone> 1 1 1)
+kestrin_command_case(standalone_side_by_side_no_program refused
+    "not a program: ${CMAKE_CURRENT_BINARY_DIR}/no-such-program"
+    ${side_by_side} $<TARGET_FILE:Kestrin_Standalone> ${CMAKE_CURRENT_BINARY_DIR}/no-such-program 1 1 1)
+kestrin_command_case(standalone_side_by_side_program_ends refused
+    "the new program ended"
+    ${side_by_side} $<TARGET_FILE:Kestrin_Standalone> /bin/false 1 1 1)
+foreach(name one_turn no_program program_ends)
+    set_tests_properties(bench_standalone_side_by_side_${name} PROPERTIES
+        LABELS "bench;display" TIMEOUT 120 ENVIRONMENT "DISPLAY=;KESTRIN_SETTLE_SECONDS=1")
+endforeach()
+set_tests_properties(bench_standalone_side_by_side_one_turn bench_standalone_side_by_side_program_ends
+    PROPERTIES RUN_SERIAL TRUE)
 
 # The paired benchmark is built whenever the tests' LV2 host is, as it always is here.
 set(bundle "$<TARGET_FILE_DIR:Kestrin_LV2>")

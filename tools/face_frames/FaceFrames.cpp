@@ -7,17 +7,21 @@
 // MusicThenSilence). Every N-th tick from TICK up to TICK is written as
 // OUTDIR/SCENARIO-TICK-1x.png and -2x.png. --charge-to moves the charge evenly from the
 // scenario's own to PERCENT over the scenario, to show the battery changing state.
+#include "CommandLineNumbers.h"
 #include "FaceScenarios.h"
 #include "PluginEditor.h"
 
 #include <cstdio>
-#include <cstring>
+#include <limits>
 #include <memory>
+#include <string>
 
 namespace
 {
-int usage()
+// Prints why the command line cannot be used, then the usage; returns the exit code.
+int refuse (const std::string& why)
 {
+    std::fprintf (stderr, "kestrin_face_frames: %s\n", why.c_str());
     std::fprintf (stderr, "usage: kestrin_face_frames SCENARIO OUTDIR [--every N] [--from TICK] [--to TICK] "
                           "[--charge-to PERCENT]\nscenarios:");
     for (const auto& s : facetest::scenarios())
@@ -37,27 +41,45 @@ bool writePng (const juce::Image& image, const juce::File& file)
 int main (int argc, char** argv)
 {
     if (argc < 3)
-        return usage();
+        return refuse ("SCENARIO and OUTDIR are needed");
 
     const auto* scenario = facetest::findScenario (argv[1]);
     if (scenario == nullptr)
-        return usage();
+        return refuse (std::string ("unknown scenario \"") + argv[1] + "\"");
 
     int every = 10, from = 0, to = scenario->ticks - 1;
     float chargeTo = scenario->charge;
-    for (int i = 3; i + 1 < argc; i += 2)
+    for (int i = 3; i < argc; i += 2)
     {
-        const juce::String option (argv[i]), value (argv[i + 1]);
-        if (option == "--every")
-            every = juce::jmax (1, value.getIntValue());
+        const std::string option (argv[i]);
+        if (option != "--every" && option != "--from" && option != "--to" && option != "--charge-to")
+            return refuse ("unknown option \"" + option + "\"");
+        if (i + 1 == argc)
+            return refuse (option + " needs a value");
+
+        const char* value = argv[i + 1];
+        if (option == "--charge-to")
+        {
+            const auto percent = cmdline::decimalNumber (value);
+            if (! percent)
+                return refuse (option + " takes a number of percent, not \"" + value + "\"");
+            chargeTo = *percent;
+            continue;
+        }
+
+        // --every counts ticks between frames, so it must be 1 or more; --from and --to are ticks.
+        const bool isEvery = option == "--every";
+        const auto ticks = cmdline::wholeNumber (value, isEvery ? 1 : std::numeric_limits<int>::min(),
+                                                 std::numeric_limits<int>::max());
+        if (! ticks)
+            return refuse (option + " takes a whole number of ticks" + (isEvery ? ", 1 or more" : "") + ", not \""
+                           + value + "\"");
+        if (isEvery)
+            every = *ticks;
         else if (option == "--from")
-            from = value.getIntValue();
-        else if (option == "--to")
-            to = value.getIntValue();
-        else if (option == "--charge-to")
-            chargeTo = value.getFloatValue();
+            from = *ticks;
         else
-            return usage();
+            to = *ticks;
     }
 
     const juce::File dir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
