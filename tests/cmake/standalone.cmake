@@ -12,3 +12,10 @@ set_tests_properties(standalone_runs_without_display PROPERTIES TIMEOUT 60 LABEL
 add_test(NAME standalone_sets_unsafe_settings_aside
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/standalone/settings_set_aside.sh "$<TARGET_FILE:Kestrin_Standalone>")
 set_tests_properties(standalone_sets_unsafe_settings_aside PROPERTIES TIMEOUT 90 LABELS display)
+
+# One that cannot be moved aside, its folder read-only, stays as it is and nothing is saved.
+add_test(NAME standalone_keeps_unsafe_settings_in_unwritable_folder
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/standalone/settings_kept_in_unwritable_folder.sh
+            "$<TARGET_FILE:Kestrin_Standalone>")
+set_tests_properties(standalone_keeps_unsafe_settings_in_unwritable_folder PROPERTIES
+    TIMEOUT 60 LABELS display SKIP_RETURN_CODE 77)
