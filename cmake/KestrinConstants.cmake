@@ -10,7 +10,8 @@ set(KESTRIN_HOME_PAGE "https://corvane.example" CACHE STRING "The maker's home p
 # JUCE hands this address to a shell when it opens a browser, so only a conservative
 # character set is allowed: scheme, host name, and a plain path.
 if(NOT KESTRIN_HOME_PAGE MATCHES "^https://([A-Za-z0-9-]+\\.)+[A-Za-z0-9-]+(/[A-Za-z0-9._~/-]*)?$")
-    message(FATAL_ERROR "KESTRIN_HOME_PAGE '${KESTRIN_HOME_PAGE}' must be https://host[/path] using only letters, digits and . _ ~ / -")
+    message(FATAL_ERROR "KESTRIN_HOME_PAGE '${KESTRIN_HOME_PAGE}' must be https://HOST[/PATH]: a host name with at least one dot, "
+                        "its labels of letters, digits and -, no port or user; a path of letters, digits and . _ ~ / -")
 endif()
 string(REGEX REPLACE "/+$" "" KESTRIN_HOME_PAGE_TRIMMED "${KESTRIN_HOME_PAGE}")
 string(REGEX REPLACE "^https://([^/]+).*$" "\\1" KESTRIN_WEB_DOMAIN "${KESTRIN_HOME_PAGE_TRIMMED}")
