@@ -94,12 +94,9 @@ open_program_window() {
     sleep 1 # let the first paint land
 }
 
-# close_program_window: closes $window with the button at the right end of JUCE's title
-# bar, as a person does, and waits up to 10 s for $pid to end; the program saves its
-# state. Sets $program_rc to the program's exit code, or "running" if it did not quit.
-close_program_window() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove $((X + WIDTH - 20)) $((Y + 14)) click 1
+# wait_for_exit: waits up to 10 s for $pid, a child of this shell, to end. Sets
+# $program_rc to its exit code, or "running" if it did not end.
+wait_for_exit() {
     for _ in $(seq 1 50); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.2
@@ -109,6 +106,22 @@ close_program_window() {
     else
         wait "$pid" && program_rc=0 || program_rc=$?
     fi
+}
+
+# quit_with_sigterm: asks $pid to quit as a session's end does (the program saves its
+# state on SIGTERM) and waits for it as wait_for_exit does.
+quit_with_sigterm() {
+    kill -TERM "$pid" 2>/dev/null || true
+    wait_for_exit
+}
+
+# close_program_window: closes $window with the button at the right end of JUCE's title
+# bar, as a person does, and waits for $pid as wait_for_exit does; the program saves its
+# state.
+close_program_window() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + WIDTH - 20)) $((Y + 14)) click 1
+    wait_for_exit
 }
 
 # saved_charge: prints the Charge in the state the program saved in $home (or "none").

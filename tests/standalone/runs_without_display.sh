@@ -4,6 +4,7 @@
 # usage: runs_without_display.sh <Kestrin program>
 set -euo pipefail
 program=$1
+source "$(dirname "$0")/../lib/program_window.sh"
 home=$(mktemp -d)
 trap 'kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home" || true' EXIT
 
@@ -13,13 +14,8 @@ pid=$!
 sleep 3
 kill -0 "$pid" 2>/dev/null || { wait "$pid" || echo "exit code $?"; echo "program did not keep running"; cat "$home/out.log"; exit 1; }
 
-kill -TERM "$pid"
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && { echo "SIGTERM did not end the program"; exit 1; }
-wait "$pid" && rc=0 || rc=$?
-[ "$rc" -eq 0 ] || { echo "exit code $rc after SIGTERM"; cat "$home/out.log"; exit 1; }
+quit_with_sigterm
+[ "$program_rc" != running ] || { echo "SIGTERM did not end the program"; exit 1; }
+[ "$program_rc" -eq 0 ] || { echo "exit code $program_rc after SIGTERM"; cat "$home/out.log"; exit 1; }
 grep -q '<VALUE name="filterState"' "$home/.config/Kestrin.settings" || { echo "state not saved"; exit 1; }
 echo "ran headless and quit cleanly on SIGTERM"

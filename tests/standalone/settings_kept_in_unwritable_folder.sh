@@ -7,7 +7,9 @@
 # usage: settings_kept_in_unwritable_folder.sh <Kestrin program>
 set -euo pipefail
 program=$1
+source "$(dirname "$0")/../lib/program_window.sh"
 home=$(mktemp -d)
+pid=""
 trap 'kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home" || true' EXIT
 
 if ! unshare -m bash -c 'mount --bind -o ro "$1" "$1" && ! touch "$1/probe" 2>/dev/null' _ "$home" 2>/dev/null; then
@@ -28,14 +30,9 @@ pid=$!
 fail() { echo "$1"; cat "$home/err.log" "$home/out.log"; exit 1; }
 sleep 3
 kill -0 "$pid" 2>/dev/null || fail "program did not keep running"
-kill -TERM "$pid"
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the program"
-wait "$pid" && rc=0 || rc=$?
-[ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
+quit_with_sigterm
+[ "$program_rc" != running ] || fail "SIGTERM did not end the program"
+[ "$program_rc" -eq 0 ] || fail "exit code $program_rc after SIGTERM"
 
 grep -q 'Kestrin: the settings file .*Kestrin.settings cannot be read safely .*it could not be moved aside, so default settings are used and not saved' \
     "$home/err.log" || fail "no line on stderr saying the file stays"
