@@ -4,9 +4,12 @@
 // build compiles JUCE's client with its lv2_descriptor renamed juceLv2Descriptor; this
 // one hands out a copy of JUCE's descriptor whose State interface checks the text first
 // and gives JUCE that same text to decode.
+// It also refuses a maxBlockLength option that cannot be meant, which JUCE would size its
+// buffers by, and lets no exception out of a call into JUCE: a C host cannot catch one.
 // Everything else, the instance handle included (the UI reaches the instance through it),
 // is JUCE's own.
 
+#include "BlockLengthOption.h"
 #include "StateText.h"
 
 #include <lv2/atom/atom.h>
@@ -84,20 +87,49 @@ const LV2_URID_Map* findMap (const LV2_Feature* const* features)
     return nullptr;
 }
 
+// Runs a call into JUCE (or code that allocates) and gives the fallback when it throws:
+// a failed allocation or anything else thrown must not cross the C entry point.
+template <typename Result, typename Call>
+Result orOnThrow (Result fallback, Call&& call) noexcept
+{
+    try
+    {
+        return call();
+    }
+    catch (...)
+    {
+        return fallback;
+    }
+}
+
 LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bundlePath, const LV2_Feature* const* features)
 {
-    auto* instance = jucePlugin()->instantiate (jucePlugin(), sampleRate, bundlePath, features);
+    if (kestrin::lv2::judgeBlockLength (features) == kestrin::lv2::BlockLength::refused)
+        return nullptr;
+
+    auto* instance = orOnThrow<LV2_Handle> (nullptr, [&] {
+        return jucePlugin()->instantiate (jucePlugin(), sampleRate, bundlePath, features);
+    });
     const auto* map = findMap (features);
     if (instance == nullptr || map == nullptr)
         return instance;
 
-    const std::string uri = jucePlugin()->URI;
-    StateKeys keys;
-    keys.program = map->map (map->handle, (uri + ":Program").c_str());
-    keys.state = map->map (map->handle, (uri + ":StateString").c_str());
-    keys.atomInt = map->map (map->handle, LV2_ATOM__Int);
-    keys.atomString = map->map (map->handle, LV2_ATOM__String);
-    instances().add (instance, keys);
+    const bool kept = orOnThrow (false, [&] {
+        const std::string uri = jucePlugin()->URI;
+        StateKeys keys;
+        keys.program = map->map (map->handle, (uri + ":Program").c_str());
+        keys.state = map->map (map->handle, (uri + ":StateString").c_str());
+        keys.atomInt = map->map (map->handle, LV2_ATOM__Int);
+        keys.atomString = map->map (map->handle, LV2_ATOM__String);
+        instances().add (instance, keys);
+        return true;
+    });
+    if (! kept)
+    {
+        // Without its keys a restore would be refused for good: no instance rather than that.
+        jucePlugin()->cleanup (instance);
+        return nullptr;
+    }
     return instance;
 }
 
@@ -110,7 +142,7 @@ void cleanup (LV2_Handle instance)
 LV2_State_Status save (LV2_Handle instance, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t flags,
                        const LV2_Feature* const* features)
 {
-    return juceState()->save (instance, store, handle, flags, features);
+    return orOnThrow (LV2_STATE_ERR_UNKNOWN, [&] { return juceState()->save (instance, store, handle, flags, features); });
 }
 
 // What the host answered for the two keys JUCE's restore reads, read once. JUCE is handed
@@ -147,8 +179,8 @@ struct FirstAnswers
 // JUCE's restore reads the program first and, when there is none, the state text: the
 // text it would decode is checked here with the rule the Standalone applies to its saved
 // state. A refused state leaves the instance as it was.
-LV2_State_Status restore (LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
-                          uint32_t flags, const LV2_Feature* const* features)
+LV2_State_Status checkedRestore (LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+                                 uint32_t flags, const LV2_Feature* const* features)
 {
     FirstAnswers first;
     if (retrieve == nullptr || ! instances().find (instance, first.keys))
@@ -183,21 +215,34 @@ LV2_State_Status restore (LV2_Handle instance, LV2_State_Retrieve_Function retri
     return juceState()->restore (instance, FirstAnswers::answer, &first, flags, features);
 }
 
+LV2_State_Status restore (LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle,
+                          uint32_t flags, const LV2_Feature* const* features)
+{
+    return orOnThrow (LV2_STATE_ERR_UNKNOWN, [&] { return checkedRestore (instance, retrieve, handle, flags, features); });
+}
+
 const void* extensionData (const char* uri)
 {
     static const LV2_State_Interface state { save, restore };
-    if (uri != nullptr && std::strcmp (uri, LV2_STATE__interface) == 0)
-        return juceState() != nullptr ? &state : nullptr;
-    return jucePlugin()->extension_data (uri);
+    return orOnThrow<const void*> (nullptr, [&]() -> const void* {
+        if (uri != nullptr && std::strcmp (uri, LV2_STATE__interface) == 0)
+            return juceState() != nullptr ? &state : nullptr;
+        return jucePlugin()->extension_data (uri);
+    });
+}
+
+const LV2_Descriptor* descriptor (uint32_t index)
+{
+    if (index != 0 || jucePlugin() == nullptr)
+        return nullptr;
+
+    static const LV2_Descriptor ours { jucePlugin()->URI,     instantiate,           jucePlugin()->connect_port, jucePlugin()->activate,
+                                       jucePlugin()->run,     jucePlugin()->deactivate,    cleanup,              extensionData };
+    return &ours;
 }
 } // namespace
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 {
-    if (index != 0 || jucePlugin() == nullptr)
-        return nullptr;
-
-    static const LV2_Descriptor descriptor { jucePlugin()->URI,     instantiate,           jucePlugin()->connect_port, jucePlugin()->activate,
-                                             jucePlugin()->run,     jucePlugin()->deactivate,    cleanup,              extensionData };
-    return &descriptor;
+    return orOnThrow<const LV2_Descriptor*> (nullptr, [index] { return descriptor (index); });
 }

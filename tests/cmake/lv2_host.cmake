@@ -21,6 +21,16 @@ add_dependencies(lv2_bundle_tests Kestrin_LV2)
 gtest_discover_tests(lv2_bundle_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "LV2_PATH=$<TARGET_FILE_DIR:Kestrin_LV2>/.." LABELS host)
 
+# The block lengths a host may offer, each case in a process of its own under an
+# address-space limit (set by the suite), apart from the other host tests.
+add_executable(lv2_block_length_tests ${CMAKE_CURRENT_SOURCE_DIR}/host/test_lv2_block_length.cpp)
+target_link_libraries(lv2_block_length_tests PRIVATE kestrin_lv2host GTest::gtest_main juce::juce_recommended_warning_flags)
+target_include_directories(lv2_block_length_tests PRIVATE ${PROJECT_SOURCE_DIR}/plugin/lv2 ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_compile_definitions(lv2_block_length_tests PRIVATE "KESTRIN_LV2_URI=\"${KESTRIN_LV2_URI}\"")
+add_dependencies(lv2_block_length_tests Kestrin_LV2)
+gtest_discover_tests(lv2_block_length_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+    PROPERTIES ENVIRONMENT "LV2_PATH=$<TARGET_FILE_DIR:Kestrin_LV2>/.." LABELS host)
+
 add_test(NAME lv2_ttl_validates
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ttl/validate_ttl.sh "$<TARGET_FILE_DIR:Kestrin_LV2>" "${KESTRIN_LV2_URI}")
 set_tests_properties(lv2_ttl_validates PROPERTIES LABELS host)

@@ -113,17 +113,39 @@ std::vector<PortInfo> World::ports (const LilvPlugin* plugin) const
     return result;
 }
 
+namespace
+{
+template <typename T>
+BlockLengthOption optionOf (const char* type, T frames)
+{
+    BlockLengthOption option { type, std::vector<uint8_t> (sizeof frames) };
+    std::memcpy (option.bytes.data(), &frames, sizeof frames);
+    return option;
+}
+} // namespace
+
+BlockLengthOption BlockLengthOption::int32 (int32_t frames) { return optionOf (LV2_ATOM__Int, frames); }
+BlockLengthOption BlockLengthOption::int64 (int64_t frames) { return optionOf (LV2_ATOM__Long, frames); }
+BlockLengthOption BlockLengthOption::float64 (double frames) { return optionOf (LV2_ATOM__Double, frames); }
+
 Instance::Instance (World& w, const LilvPlugin* p, double sampleRate, uint32_t maxBlockLength)
-    : world (w), plugin (p), maxBlock (maxBlockLength)
+    : Instance (w, p, sampleRate, maxBlockLength, BlockLengthOption::int32 (static_cast<int32_t> (maxBlockLength)))
+{
+}
+
+Instance::Instance (World& w, const LilvPlugin* p, double sampleRate, uint32_t bufferFrames, const BlockLengthOption& blockLength)
+    : world (w), plugin (p), maxBlock (bufferFrames)
 {
     auto& urids = UridMap::get();
-    maxBlockOption = static_cast<int32_t> (maxBlock);
+    maxBlockOption.assign ((blockLength.bytes.size() + 7) / 8, 0);
+    std::memcpy (maxBlockOption.data(), blockLength.bytes.data(), blockLength.bytes.size());
     minBlockOption = 0;
     sampleRateOption = static_cast<float> (sampleRate);
 
     const auto intType = urids.map (LV2_ATOM__Int);
     options = {
-        { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &maxBlockOption },
+        { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), static_cast<uint32_t> (blockLength.bytes.size()),
+          urids.map (blockLength.type.c_str()), maxBlockOption.data() },
         { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), intType, &minBlockOption },
         { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_PARAMETERS__sampleRate), sizeof (float), urids.map (LV2_ATOM__Float), &sampleRateOption },
         { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },

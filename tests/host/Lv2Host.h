@@ -52,10 +52,23 @@ public:
     std::vector<PortInfo> ports (const LilvPlugin*) const;
 };
 
+// buf-size:maxBlockLength as a host writes it: the atom type and the value's bytes.
+struct BlockLengthOption
+{
+    std::string type;
+    std::vector<uint8_t> bytes;
+
+    static BlockLengthOption int32 (int32_t frames);  // atom:Int, as most hosts send it
+    static BlockLengthOption int64 (int64_t frames);  // atom:Long
+    static BlockLengthOption float64 (double frames); // atom:Double
+};
+
 class Instance
 {
 public:
     Instance (World&, const LilvPlugin*, double sampleRate, uint32_t maxBlock);
+    // Offers the block length in the given form; the buffers hold bufferFrames.
+    Instance (World&, const LilvPlugin*, double sampleRate, uint32_t bufferFrames, const BlockLengthOption&);
     ~Instance();
 
     bool ok() const { return instance != nullptr; }
@@ -94,7 +107,8 @@ private:
     std::map<uint32_t, float> controls;
     std::map<uint32_t, std::vector<uint64_t>> atomBuffers; // 8-byte aligned storage
     std::vector<std::pair<LV2_URID, float>> pendingPatches;
-    int32_t maxBlockOption = 0, minBlockOption = 0;
+    std::vector<uint64_t> maxBlockOption; // 8-byte aligned storage of the option's bytes
+    int32_t minBlockOption = 0;
     float sampleRateOption = 0;
     std::vector<LV2_Feature> featureStorage;
     std::vector<const LV2_Feature*> features;
