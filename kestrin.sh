@@ -23,7 +23,7 @@ PACKAGES=(
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libbenchmark-dev
     lv2-dev liblilv-dev lilv-utils sordi
-    xvfb xauth x11-utils xdotool imagemagick openbox
+    xvfb xauth x11-utils xdotool imagemagick openbox desktop-file-utils
     jalv jackd2 calf-plugins swh-lv2 invada-studio-plugins-lv2
     libebur128-dev
     python3 python3-cairo python3-numpy

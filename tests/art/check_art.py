@@ -24,6 +24,7 @@ KIT = os.path.join(ROOT, "common", "art")
 # lead chains. The committed files are checked against them, and against what the face
 # needs of them.
 sys.path.insert(0, os.path.join(ROOT, "tools", "art"))
+import icons  # noqa: E402
 import layout  # noqa: E402
 import pictures  # noqa: E402
 
@@ -78,10 +79,25 @@ class Files(unittest.TestCase):
                     self.assertEqual(px.shape[:2], (h, w))
 
     def test_art_folders_hold_exactly_the_table(self):
-        for folder, manifests in ((PLUGIN, {"art.json"}), (KIT, {"common.json", "charset.json"})):
+        # The plug-in's folder also holds the program's icons, in a folder of their own.
+        for folder, others in ((PLUGIN, {"art.json", "icons"}), (KIT, {"common.json", "charset.json"})):
             with self.subTest(folder=os.path.relpath(folder, ROOT)):
-                want = manifests | {f"{p[0]}@{k}x.png" for p in PICTURES if p[1] == folder for k in (1, 2, 3)}
+                want = others | {f"{p[0]}@{k}x.png" for p in PICTURES if p[1] == folder for k in (1, 2, 3)}
                 self.assertEqual(set(os.listdir(folder)), want)
+
+    def test_icons_are_square_pictures_of_their_folders_size_and_nothing_else(self):
+        folder = os.path.join(ROOT, icons.FOLDER)
+        self.assertEqual(set(os.listdir(folder)), {f"{s}x{s}" for s in icons.SIZES})
+        for size in icons.SIZES:
+            with self.subTest(size=size):
+                self.assertEqual(os.listdir(os.path.join(folder, f"{size}x{size}")), [f"{icons.NAME}.png"])
+                self.assertEqual(png_header(os.path.join(ROOT, icons.path(size))), (size, size, 8, RGBA))
+                # The drawing is whole: nothing reaches the edge, where a theme's
+                # picture would be cut off; and it fills the square well at every size.
+                surf = cairo.ImageSurface.create_from_png(os.path.join(ROOT, icons.path(size)))
+                alpha = np.ndarray((size, surf.get_stride() // 4, 4), np.uint8, surf.get_data())[:, :size, 3]
+                self.assertEqual(alpha[0].max() + alpha[-1].max() + alpha[:, 0].max() + alpha[:, -1].max(), 0)
+                self.assertGreater(np.count_nonzero(alpha == 255) / alpha.size, 0.25)
 
     def test_pixel_sizes_are_the_design_rectangles_at_each_scale(self):
         m = layout.Manifest(os.path.join(PLUGIN, "art.json"))

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Draws Kestrin's face art from source.
 
-  kestrin_art.py                 write art.json, every picture and the previews
+  kestrin_art.py                 write art.json, every picture, the program's icons
+                                 and the previews
   kestrin_art.py --check         regenerate into a temporary folder and compare
                                  with the committed files (small tolerance)
 
@@ -23,6 +24,7 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import icons  # noqa: E402
 import layout  # noqa: E402
 import pictures  # noqa: E402
 import preview  # noqa: E402
@@ -48,6 +50,10 @@ def generate(root, preview_dir=None, readme_preview=None):
             surf = pictures.render(entry, m, scale)
             surf.write_to_png(os.path.join(root, folder, f"{name}@{scale}x.png"))
             images[name].append(surf)
+    for size in icons.SIZES:
+        target = os.path.join(root, icons.path(size))
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        icons.render(m, size).write_to_png(target)
     if preview_dir:
         os.makedirs(preview_dir, exist_ok=True)
         for ps in (1, 2):
@@ -85,23 +91,22 @@ def compare(root, fresh):
         regenerated = json.load(f)
     if not _json_close(committed, regenerated):
         problems.append("plugin/art/art.json differs from what the generator writes")
-    for entry in pictures.TABLE:
-        name, folder = entry[0], entry[1]
-        for scale in (1, 2, 3):
-            rel = os.path.join(folder, f"{name}@{scale}x.png")
-            a, b = os.path.join(root, rel), os.path.join(fresh, rel)
-            if not os.path.exists(a):
-                problems.append(f"{rel}: missing")
-                continue
-            if png_header(a) != png_header(b):
-                problems.append(f"{rel}: header {png_header(a)} != {png_header(b)}")
-                continue
-            pa = pixels(cairo.ImageSurface.create_from_png(a)).astype(np.int16)
-            pb = pixels(cairo.ImageSurface.create_from_png(b)).astype(np.int16)
-            diff = np.abs(pa - pb).max(axis=2)
-            off = np.count_nonzero(diff > 1) / diff.size
-            if diff.max() > TOLERANCE or off > MAX_OFF_FRACTION:
-                problems.append(f"{rel}: pixels differ (max {diff.max()}, {off:.2%} beyond 1)")
+    files = [os.path.join(entry[1], f"{entry[0]}@{scale}x.png") for entry in pictures.TABLE for scale in (1, 2, 3)]
+    files += [icons.path(size) for size in icons.SIZES]
+    for rel in files:
+        a, b = os.path.join(root, rel), os.path.join(fresh, rel)
+        if not os.path.exists(a):
+            problems.append(f"{rel}: missing")
+            continue
+        if png_header(a) != png_header(b):
+            problems.append(f"{rel}: header {png_header(a)} != {png_header(b)}")
+            continue
+        pa = pixels(cairo.ImageSurface.create_from_png(a)).astype(np.int16)
+        pb = pixels(cairo.ImageSurface.create_from_png(b)).astype(np.int16)
+        diff = np.abs(pa - pb).max(axis=2)
+        off = np.count_nonzero(diff > 1) / diff.size
+        if diff.max() > TOLERANCE or off > MAX_OFF_FRACTION:
+            problems.append(f"{rel}: pixels differ (max {diff.max()}, {off:.2%} beyond 1)")
     return problems
 
 

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Installs the build as a packager does (DESTDIR, prefix /usr/local) into a fresh folder
+# inside the build folder, and checks what a user then has: exactly the bundle, the
+# program, its desktop entry and its icons; lilv finding the plug-in there; the installed
+# bundle sounding as the built one does; the installed program running with no display
+# and quitting on SIGTERM; a valid desktop entry; icons of their folders' sizes.
+# usage: installed_tree.sh BUILD_DIR URI LV2_INSTALL_DIR BUILT_BUNDLE RENDER_PROGRAM
+set -euo pipefail
+build=$1 uri=$2 lv2_setting=$3 built_bundle=$4 render=$5
+source "$(dirname "$0")/../lib/program_window.sh"
+
+prefix=/usr/local
+case $lv2_setting in
+    /*) lv2_dir=$lv2_setting ;;
+    *) lv2_dir=$prefix/$lv2_setting ;;
+esac
+
+dest=$(mktemp -d "$build/install-test.XXXXXX")
+home=$(mktemp -d)
+pid=""
+# The install writes its own list of files over the build's; a user's is put back.
+manifest=$build/install_manifest.txt
+[ ! -e "$manifest" ] || cp -p "$manifest" "$dest.manifest"
+cleanup() {
+    if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+    if [ -e "$dest.manifest" ]; then mv -f "$dest.manifest" "$manifest"; else rm -f "$manifest"; fi
+    rm -rf "$dest" "$home" || true
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >"$home/install.log" 2>&1 ||
+    { cat "$home/install.log"; fail "cmake --install failed"; }
+
+# 1. Those files and no others.
+sizes=(16 32 48 64 128 256)
+{
+    for f in Kestrin.so manifest.ttl dsp.ttl ui.ttl; do echo "$lv2_dir/Kestrin.lv2/$f"; done
+    echo "$prefix/bin/kestrin"
+    echo "$prefix/share/applications/kestrin.desktop"
+    for s in "${sizes[@]}"; do echo "$prefix/share/icons/hicolor/${s}x${s}/apps/kestrin.png"; done
+} | sort >"$home/want"
+(cd "$dest" && find . ! -type d | sed 's|^\.||' | sort) >"$home/got"
+diff -u "$home/want" "$home/got" || fail "the installed files differ from the list above (- wanted, + installed)"
+for f in Kestrin.so manifest.ttl dsp.ttl ui.ttl; do
+    cmp -s "$built_bundle/$f" "$dest$lv2_dir/Kestrin.lv2/$f" || fail "the installed $f is not the built one"
+done
+[ -x "$dest$prefix/bin/kestrin" ] || fail "the program is not executable"
+echo "installed exactly the bundle, the program, its desktop entry and ${#sizes[@]} icons"
+
+# 2. lilv finds the plug-in in the installed folder, and nothing else there.
+found=$(LV2_PATH=$dest$lv2_dir lv2ls)
+[ "$found" = "$uri" ] || fail "lv2ls with LV2_PATH=$dest$lv2_dir listed '$found', not $uri"
+echo "lv2ls finds $uri"
+
+# 3. The installed bundle sounds exactly as the built one, through the test host.
+LV2_PATH=$(dirname "$built_bundle") "$render" "$uri" "$built_bundle" "$dest.built.raw" || fail "the built bundle did not render"
+LV2_PATH=$dest$lv2_dir "$render" "$uri" "$dest$lv2_dir/Kestrin.lv2" "$dest.installed.raw" || fail "the installed bundle did not render"
+cmp "$dest.built.raw" "$dest.installed.raw" || { rm -f "$dest".*.raw; fail "the installed bundle's output differs from the built one's"; }
+rm -f "$dest".*.raw
+echo "the installed bundle's output is the built one's, bit for bit"
+
+# 4. The installed program starts with no display, keeps running and quits on SIGTERM.
+DISPLAY= HOME=$home "$dest$prefix/bin/kestrin" >"$home/out.log" 2>&1 &
+pid=$!
+sleep 3
+kill -0 "$pid" 2>/dev/null || { wait "$pid" || echo "exit code $?"; cat "$home/out.log"; fail "the installed program did not keep running"; }
+quit_with_sigterm
+[ "$program_rc" != running ] || fail "SIGTERM did not end the installed program"
+[ "$program_rc" -eq 0 ] || { cat "$home/out.log"; fail "exit code $program_rc after SIGTERM"; }
+pid=""
+echo "the installed program ran with no display and quit on SIGTERM"
+
+# 5. The desktop entry is valid and starts the installed program.
+entry=$dest$prefix/share/applications/kestrin.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate refused the entry"
+grep -qx "Exec=$prefix/bin/kestrin" "$entry" || fail "the entry's Exec line is not $prefix/bin/kestrin: $(grep '^Exec=' "$entry")"
+grep -qx "Icon=kestrin" "$entry" || fail "the entry names no icon kestrin"
+grep -qx "Categories=AudioVideo;Audio;" "$entry" || fail "the entry is not in AudioVideo;Audio"
+echo "desktop-file-validate accepts the entry"
+
+# 6. Each icon is a PNG of its folder's size.
+for s in "${sizes[@]}"; do
+    icon=$dest$prefix/share/icons/hicolor/${s}x${s}/apps/kestrin.png
+    got=$(identify -format '%m %wx%h' "$icon")
+    [ "$got" = "PNG ${s}x${s}" ] || fail "$icon is '$got', not a PNG of ${s}x${s}"
+done
+echo "every icon is a PNG of its folder's size"
