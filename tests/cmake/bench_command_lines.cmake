@@ -6,7 +6,7 @@ set(kestrin_command_line ${CMAKE_CURRENT_SOURCE_DIR}/bench/command_line.sh)
 # kestrin_command_case(NAME accepted|refused "PATTERN;..." COMMAND...)
 function(kestrin_command_case name outcome patterns)
     add_test(NAME bench_${name} COMMAND bash ${kestrin_command_line} ${outcome} ${patterns} -- ${ARGN})
-    set_tests_properties(bench_${name} PROPERTIES LABELS bench TIMEOUT 60 ENVIRONMENT "DISPLAY=")
+    set_tests_properties(bench_${name} PROPERTIES LABELS bench TIMEOUT 60 ENVIRONMENT "DISPLAY=${KESTRIN_NO_DISPLAY}")
 endfunction()
 
 # kestrin_bench_case(NAME accepted|refused PROGRAM "PATTERN;..." ARGS...)
@@ -95,7 +95,7 @@ kestrin_command_case(standalone_side_by_side_program_ends refused
     ${side_by_side} $<TARGET_FILE:Kestrin_Standalone> /bin/false 1 1 1)
 foreach(name one_turn no_program program_ends)
     set_tests_properties(bench_standalone_side_by_side_${name} PROPERTIES
-        LABELS "bench;display" TIMEOUT 120 ENVIRONMENT "DISPLAY=;KESTRIN_SETTLE_SECONDS=1")
+        LABELS "bench;display" TIMEOUT 120 ENVIRONMENT "DISPLAY=${KESTRIN_NO_DISPLAY};KESTRIN_SETTLE_SECONDS=1")
 endforeach()
 set_tests_properties(bench_standalone_side_by_side_one_turn bench_standalone_side_by_side_program_ends
     PROPERTIES RUN_SERIAL TRUE)
