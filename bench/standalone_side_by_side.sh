@@ -3,41 +3,106 @@
 # charge over the same music, and the CPU each one takes: its message thread and the whole
 # process, in % of a core, over several turns.
 #   bench/standalone_side_by_side.sh OLD_PROGRAM NEW_PROGRAM [SCALE] [SECONDS] [TURNS]
-# SCALE (1 or 2) sizes the window so that the face is drawn at that pixel scale. The turns
-# start once both windows have played for KESTRIN_SETTLE_SECONDS (10 unless set). With
-# KESTRIN_SHOTS set to a folder, each window's picture is saved there at the end as old.png
-# and new.png. Exits 0 only when every turn was measured with both programs running.
+# SCALE (1 or 2) sizes the window so that the face is drawn at that pixel scale; SECONDS
+# (10) and TURNS (3) are whole numbers, 1 or more. The turns start once both windows have
+# played for KESTRIN_SETTLE_SECONDS (10 unless set). With KESTRIN_SHOTS set to a folder,
+# each window's picture is saved there at the end as old.png and new.png. Exits 0 only
+# when every turn was measured with both programs running, 2 for arguments it refuses.
 # Each program reads its input from ALSA's file plug-in, whose input is a FIFO that a
 # writer fills with generated music at the real-time rate: the capture blocks on it, so
 # the audio thread runs at the pace of real audio. Its output goes to a null device.
+# Xvfb, the writers and the programs each run in a session of their own, and every exit
+# (Ctrl-C included) ends all of them, with their children, before the script returns.
 set -euo pipefail
-[ $# -ge 2 ] || { echo "usage: $0 OLD_PROGRAM NEW_PROGRAM [SCALE] [SECONDS] [TURNS]"; exit 2; }
+usage="usage: $0 OLD_PROGRAM NEW_PROGRAM [SCALE] [SECONDS] [TURNS]"
+refuse() { echo "$1"; echo "$usage"; exit 2; }
+[ $# -ge 2 ] || { echo "$usage"; exit 2; }
 for p in "$1" "$2"; do
     [ -f "$p" ] && [ -x "$p" ] || { echo "not a program: $p"; exit 2; }
 done
 old=$(realpath "$1") new=$(realpath "$2")
 scale=${3:-1} seconds=${4:-10} turns=${5:-3} settle=${KESTRIN_SETTLE_SECONDS:-10}
+[[ $scale =~ ^[12]$ ]] || refuse "SCALE must be 1 or 2, not \"$scale\""
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || refuse "SECONDS must be a whole number, 1 or more, not \"$seconds\""
+[[ $turns =~ ^[1-9][0-9]*$ ]] || refuse "TURNS must be a whole number, 1 or more, not \"$turns\""
+[[ $settle =~ ^(0|[1-9][0-9]*)$ ]] || refuse "KESTRIN_SETTLE_SECONDS must be a whole number of seconds, not \"$settle\""
+
 work=$(mktemp -d)
-pids=()
+# Everything started runs in a session of its own (setsid, which execs in place, so $! is
+# its process group) and is ended as a group: a program's children go with it, and none
+# of them holds the terminal's Ctrl-C or the caller's output.
+groups=()
+sleeper=""
+# group_running PGID: whether a process of the group, not a zombie, is still there.
+group_running() {
+    ps -e -o pgid= -o stat= | awk -v g="$1" '$1 == g && $2 !~ /^Z/ { found = 1 } END { exit !found }'
+}
+# end_group PGID: SIGTERM to the whole group (the programs save their state on it), then
+# SIGKILL to whatever is left after 5 s; returns once the group is gone.
+end_group() {
+    kill -TERM -- "-$1" 2>/dev/null || return 0
+    local tries
+    for tries in 50 10; do
+        for _ in $(seq 1 "$tries"); do
+            group_running "$1" || break 2
+            sleep 0.1
+        done
+        kill -KILL -- "-$1" 2>/dev/null || true
+    done
+    wait "$1" 2>/dev/null || true
+}
 cleanup() {
+    set +e
+    trap '' INT TERM HUP PIPE
+    [ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null
     # In reverse order of starting: each program before its music, the display last.
-    for ((i = ${#pids[@]} - 1; i >= 0; --i)); do kill "${pids[$i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    for ((i = ${#groups[@]} - 1; i >= 0; --i)); do end_group "${groups[$i]}"; done
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+trap 'exit 141' PIPE
+# pause SECONDS: a sleep that Ctrl-C and SIGTERM cut short (a foreground sleep would hold
+# the traps back until it ends).
+pause() {
+    sleep "$1" &
+    sleeper=$!
+    wait "$sleeper"
+    sleeper=""
+}
 
-# A display of our own: Xvfb takes the first number it can hold itself and writes it out
-# once it accepts connections, so the programs can never reach another server.
-Xvfb -displayfd 3 -screen 0 2560x1920x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do
-    grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
-    kill -0 "${pids[0]}" 2>/dev/null || break
-    sleep 0.1
+# A display of our own, never :0, where JUCE puts every program started with DISPLAY
+# empty or unset: numbers from 99 up, as xvfb-run -a takes them. Xvfb itself refuses a
+# number another server holds (then the next is tried) and writes the number out once it
+# accepts connections, so the programs can never reach another server.
+command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 1; }
+# start_xvfb N: returns 0 once Xvfb accepts connections on :N, 1 when it refused N; the
+# script fails when Xvfb neither answers nor ends within 10 s.
+start_xvfb() {
+    setsid Xvfb ":$1" -displayfd 3 -screen 0 2560x1920x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    local xvfb=$!
+    groups+=("$xvfb")
+    for _ in $(seq 1 100); do
+        grep -qx "$1" "$work/display" 2>/dev/null && return 0
+        if ! kill -0 "$xvfb" 2>/dev/null; then
+            unset 'groups[-1]'
+            wait "$xvfb" || true
+            return 1
+        fi
+        sleep 0.1
+    done
+    echo "Xvfb on :$1 neither started nor ended"
+    cat "$work/xvfb.log"
+    exit 1
+}
+display=99
+until start_xvfb "$display"; do
+    display=$((display + 1))
+    [ "$display" -le 198 ] || { echo "Xvfb found no free display from :99 to :198"; cat "$work/xvfb.log"; exit 1; }
 done
-grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+export DISPLAY=:$display
 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer"; cat "$work/xvfb.log"; exit 1; }
 echo "Xvfb on display $DISPLAY"
 
@@ -52,8 +117,7 @@ PY
 )
 
 # Music: chords under a beat with rests, so the level moves as music does; looped.
-feed() {
-    python3 - "$1" <<'PY'
+cat >"$work/feed.py" <<'PY'
 import math, struct, sys, time
 rate, block = 48000, 480
 notes = [(220.0, 277.2, 329.6), (196.0, 246.9, 293.7), (174.6, 220.0, 261.6), (196.0, 246.9, 329.6)]
@@ -80,14 +144,13 @@ try:
 except BrokenPipeError:
     pass  # the program has closed its input: the run is over
 PY
-}
 
 start_program() { # NAME PROGRAM
     local home=$work/$1
     mkdir -p "$home/.config"
     mkfifo "$home/music.fifo"
-    feed "$home/music.fifo" &
-    pids+=($!)
+    setsid python3 "$work/feed.py" "$home/music.fifo" >"$home/feed.log" 2>&1 &
+    groups+=($!)
     cat >"$home/.asoundrc" <<RC
 pcm.!default { type asym playback.pcm "nullOut" capture.pcm "musicIn" }
 pcm.nullOut { type null }
@@ -102,8 +165,8 @@ RC
   <VALUE name="filterState" val="$state"/>
 </PROPERTIES>
 XML
-    HOME=$home "$2" >"$home/log" 2>&1 &
-    pids+=($!)
+    HOME=$home setsid "$2" >"$home/log" 2>&1 &
+    groups+=($!)
     echo $! >"$home/pid"
 }
 
@@ -115,19 +178,21 @@ running() {
     return 1
 }
 
-# Each program's window, found by its title once it appears, is put apart from the
-# other (neither covers the other) and sized so that the face is drawn at SCALE times its
-# design size (560 x 420), the frame's border and title bar as they are.
+# Each program's window, the one titled Kestrin that the program itself made (JUCE marks
+# it with the program's process id), is put apart from the other (neither covers the
+# other) and sized so that the face is drawn at SCALE times its design size (560 x 420),
+# the frame's border and title bar as they are.
 declare -A windows
 place() { # NAME X
-    local w=""
-    for _ in $(seq 1 100); do
-        w=$(xdotool search --onlyvisible --name '^Kestrin$' 2>/dev/null | grep -vxF -e "${windows[old]:-none}" | head -1 || true)
+    local w="" pid deadline=$((SECONDS + 30))
+    pid=$(cat "$work/$1/pid")
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        w=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Kestrin$' 2>/dev/null | head -1 || true)
         [ -n "$w" ] && break
         running "$1" || exit 1
         sleep 0.2
     done
-    [ -n "$w" ] || { echo "no window of the $1 program"; cat "$work/$1/log"; exit 1; }
+    [ -n "$w" ] || { echo "no window of the $1 program within 30 s"; cat "$work/$1/log"; exit 1; }
     windows[$1]=$w
     xdotool windowmove "$w" "$2" 0
     eval "$(xdotool getwindowgeometry --shell "$w")"
@@ -137,7 +202,7 @@ start_program old "$old"
 place old 0
 start_program new "$new"
 place new 1280
-sleep "$settle"
+pause "$settle"
 
 ticks() { awk '{ print $14 + $15 }' "$1"; }
 hz=$(getconf CLK_TCK)
@@ -148,7 +213,7 @@ for ((turn = 1; turn <= turns; ++turn)); do
         m0[$who]=$(ticks /proc/$pid/task/$pid/stat)
         p0[$who]=$(ticks /proc/$pid/stat)
     done
-    sleep "$seconds"
+    pause "$seconds"
     line="turn $turn:"
     for who in old new; do
         running "$who" || exit 1

@@ -15,4 +15,4 @@ add_test(NAME art_files_check
 add_test(NAME art_generator_reproduces
     COMMAND ${PROJECT_SOURCE_DIR}/tools/art/kestrin_art.py --check
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-set_tests_properties(art_files_check art_generator_reproduces PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 60 LABELS art)
+set_tests_properties(art_files_check art_generator_reproduces PROPERTIES ENVIRONMENT "DISPLAY=${KESTRIN_NO_DISPLAY}" TIMEOUT 60 LABELS art)

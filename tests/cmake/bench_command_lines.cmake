@@ -3,10 +3,10 @@
 # each is run once with its smallest arguments. Each case is named for what it shows.
 set(kestrin_command_line ${CMAKE_CURRENT_SOURCE_DIR}/bench/command_line.sh)
 
-# kestrin_command_case(NAME accepted|refused "PATTERN;..." COMMAND...)
+# kestrin_command_case(NAME accepted|refused|usage "PATTERN;..." COMMAND...)
 function(kestrin_command_case name outcome patterns)
     add_test(NAME bench_${name} COMMAND bash ${kestrin_command_line} ${outcome} ${patterns} -- ${ARGN})
-    set_tests_properties(bench_${name} PROPERTIES LABELS bench TIMEOUT 60 ENVIRONMENT "DISPLAY=")
+    set_tests_properties(bench_${name} PROPERTIES LABELS bench TIMEOUT 60 ENVIRONMENT "DISPLAY=${KESTRIN_NO_DISPLAY}")
 endfunction()
 
 # kestrin_bench_case(NAME accepted|refused PROGRAM "PATTERN;..." ARGS...)
@@ -78,14 +78,14 @@ kestrin_command_case(face_paired_format_refused refused
     "the window's format can only be rgb or argb, not \"bgr\"" ${face_paired} 1 20 "argb bgr")
 
 # The Standalone side by side: one short turn of the same program twice, on a display of
-# its own; a program that is not there, or that ends at once, fails the run. Its Xvfb takes
-# the first free display, often :0, where JUCE connects any program started with DISPLAY
-# empty; so the two cases that start it run alone, never beside the headless tests.
-set(side_by_side bash ${PROJECT_SOURCE_DIR}/bench/standalone_side_by_side.sh)
+# its own (never :0); a program that is not there, or that ends at once, fails the run, and
+# numbers it cannot use are refused before anything starts.
+set(side_by_side_script ${PROJECT_SOURCE_DIR}/bench/standalone_side_by_side.sh)
+set(side_by_side bash ${side_by_side_script})
 set(turn_figures "old message thread [0-9.]+ %, process [0-9.]+ %")
 string(APPEND turn_figures " +new message thread [0-9.]+ %, process [0-9.]+ %$")
 kestrin_command_case(standalone_side_by_side_one_turn accepted
-    "^turn 1: +${turn_figures};^old window: +Geometry: [0-9]+x[0-9]+;^new window: +Geometry: [0-9]+x[0-9]+"
+    "^Xvfb on display :[1-9][0-9]+$;^turn 1: +${turn_figures};^old window: +Geometry: [0-9]+x[0-9]+;^new window: +Geometry: [0-9]+x[0-9]+"
     ${side_by_side} $<TARGET_FILE:Kestrin_Standalone> $<TARGET_FILE:Kestrin_Standalone> 1 1 1)
 kestrin_command_case(standalone_side_by_side_no_program refused
     "not a program: ${CMAKE_CURRENT_BINARY_DIR}/no-such-program"
@@ -93,12 +93,33 @@ kestrin_command_case(standalone_side_by_side_no_program refused
 kestrin_command_case(standalone_side_by_side_program_ends refused
     "the new program ended"
     ${side_by_side} $<TARGET_FILE:Kestrin_Standalone> /bin/false 1 1 1)
+set(side_by_side_usage "^usage: .*standalone_side_by_side.sh OLD_PROGRAM NEW_PROGRAM \\[SCALE\\] \\[SECONDS\\] \\[TURNS\\]$")
+# side_by_side_refused(NAME REASON SCALE SECONDS TURNS): refused with the reason and the
+# usage, exit code 2.
+function(side_by_side_refused name reason)
+    kestrin_command_case(standalone_side_by_side_${name} usage "^${reason}$;${side_by_side_usage}"
+        ${side_by_side} $<TARGET_FILE:Kestrin_Standalone> $<TARGET_FILE:Kestrin_Standalone> ${ARGN})
+endfunction()
+side_by_side_refused(scale_between_1_and_2 "SCALE must be 1 or 2, not \"1.5\"" 1.5 1 1)
+side_by_side_refused(scale_not_a_number "SCALE must be 1 or 2, not \"abc\"" abc 1 1)
+side_by_side_refused(scale_3 "SCALE must be 1 or 2, not \"3\"" 3 1 1)
+side_by_side_refused(seconds_zero "SECONDS must be a whole number, 1 or more, not \"0\"" 1 0 1)
+side_by_side_refused(seconds_not_whole "SECONDS must be a whole number, 1 or more, not \"2.5\"" 1 2.5 1)
+side_by_side_refused(turns_not_a_number "TURNS must be a whole number, 1 or more, not \"x\"" 1 1 x)
 foreach(name one_turn no_program program_ends)
     set_tests_properties(bench_standalone_side_by_side_${name} PROPERTIES
-        LABELS "bench;display" TIMEOUT 120 ENVIRONMENT "DISPLAY=;KESTRIN_SETTLE_SECONDS=1")
+        LABELS "bench;display" TIMEOUT 120 ENVIRONMENT "DISPLAY=${KESTRIN_NO_DISPLAY};KESTRIN_SETTLE_SECONDS=1")
 endforeach()
-set_tests_properties(bench_standalone_side_by_side_one_turn bench_standalone_side_by_side_program_ends
-    PROPERTIES RUN_SERIAL TRUE)
+
+# Whichever way a side-by-side run ends, nothing it started is left and the caller's pipe
+# returns (tests/bench/side_by_side_leaves_nothing.sh names the cases).
+foreach(case measured no_window program_ends shots_unsaved interrupted terminated)
+    add_test(NAME bench_standalone_side_by_side_leaves_nothing_${case}
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/bench/side_by_side_leaves_nothing.sh ${side_by_side_script}
+                $<TARGET_FILE:Kestrin_Standalone> ${case})
+    set_tests_properties(bench_standalone_side_by_side_leaves_nothing_${case} PROPERTIES
+        LABELS "bench;display" TIMEOUT 180 ENVIRONMENT "DISPLAY=${KESTRIN_NO_DISPLAY}")
+endforeach()
 
 # The paired benchmark is built whenever the tests' LV2 host is, as it always is here.
 set(bundle "$<TARGET_FILE_DIR:Kestrin_LV2>")

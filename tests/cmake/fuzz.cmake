@@ -19,4 +19,4 @@ add_test(NAME state_restore_fuzz_run
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_run.sh $<TARGET_FILE:kestrin_state_fuzzer>
             ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/state.dict
             ${CMAKE_CURRENT_BINARY_DIR}/fuzz-run 20000)
-set_tests_properties(state_restore_fuzz_run PROPERTIES LABELS fuzz ENVIRONMENT "DISPLAY=" TIMEOUT 600)
+set_tests_properties(state_restore_fuzz_run PROPERTIES LABELS fuzz ENVIRONMENT "DISPLAY=${KESTRIN_NO_DISPLAY}" TIMEOUT 600)

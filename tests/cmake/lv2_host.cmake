@@ -16,10 +16,12 @@ target_link_libraries(lv2_bundle_tests PRIVATE kestrin_lv2host GTest::gtest_main
 target_include_directories(lv2_bundle_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/plugin ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_compile_definitions(lv2_bundle_tests PRIVATE "KESTRIN_LV2_URI=\"${KESTRIN_LV2_URI}\"")
 add_dependencies(lv2_bundle_tests Kestrin_LV2)
-# Only LV2_PATH: a second variable in this list would not survive the discovery script
-# (the bundle is hosted without its UI, so the display does not matter).
+# The bundle is hosted without its UI, yet JUCE in it connects to the display at every
+# instance: it gets the tests' "no display" as well. A second variable in ENVIRONMENT's
+# list would not survive the discovery script, so DISPLAY is set by a property of its own.
 gtest_discover_tests(lv2_bundle_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "LV2_PATH=$<TARGET_FILE_DIR:Kestrin_LV2>/.." LABELS host)
+    PROPERTIES ENVIRONMENT "LV2_PATH=$<TARGET_FILE_DIR:Kestrin_LV2>/.."
+               ENVIRONMENT_MODIFICATION "DISPLAY=set:${KESTRIN_NO_DISPLAY}" LABELS host)
 
 # The block lengths a host may offer, each case in a process of its own under an
 # address-space limit (set by the suite), apart from the other host tests.
@@ -38,4 +40,4 @@ set_tests_properties(lv2_ttl_validates PROPERTIES LABELS host)
 add_test(NAME lv2_hosted_in_jalv
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jalv/hosted_in_jalv.sh "$<TARGET_FILE_DIR:Kestrin_LV2>/.." "${KESTRIN_LV2_URI}"
             "${CMAKE_CURRENT_BINARY_DIR}/jalv-window.png")
-set_tests_properties(lv2_hosted_in_jalv PROPERTIES ENVIRONMENT "DISPLAY=" TIMEOUT 120 LABELS host)
+set_tests_properties(lv2_hosted_in_jalv PROPERTIES ENVIRONMENT "DISPLAY=${KESTRIN_NO_DISPLAY}" TIMEOUT 120 LABELS host)

@@ -1,10 +1,11 @@
 # Shared by the display tests (source it): start a program with HOME in a fresh
 # folder and wait for its top-level window.
+source "$(dirname "${BASH_SOURCE[0]}")/no_display.sh"
 
-# ensure_display "$0" "$@": without a display, runs the calling script again under
-# xvfb-run, on a free display number.
+# ensure_display "$0" "$@": without a display (DISPLAY unset, empty or the tests' "no
+# display"), runs the calling script again under xvfb-run, on a free display number.
 ensure_display() {
-    if [ -z "${DISPLAY:-}" ]; then
+    if [ -z "${DISPLAY:-}" ] || [ "$DISPLAY" = "$KESTRIN_NO_DISPLAY" ]; then
         exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$@"
     fi
 }

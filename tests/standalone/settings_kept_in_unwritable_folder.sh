@@ -22,8 +22,9 @@ printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <?x?>a<VALUE n
     >"$home/.config/Kestrin.settings"
 cp "$home/.config/Kestrin.settings" "$home/original"
 
-# unshare runs the shell in place and the shell execs the program, so $pid is the program.
-unshare -m bash -c 'mount --bind -o ro "$1/.config" "$1/.config" && exec env -u DISPLAY -u WAYLAND_DISPLAY HOME="$1" "$2"' \
+# env and unshare run the shell in place and the shell execs the program, so $pid is the
+# program.
+"${without_display[@]}" unshare -m bash -c 'mount --bind -o ro "$1/.config" "$1/.config" && HOME="$1" exec "$2"' \
     _ "$home" "$program" >"$home/out.log" 2>"$home/err.log" &
 pid=$!
 

@@ -5,6 +5,7 @@
 # usage: settings_set_aside.sh <Kestrin program>
 set -euo pipefail
 program=$1
+source "$(dirname "$0")/../lib/no_display.sh"
 root=$(mktemp -d)
 pids=()
 cleanup() {
@@ -32,7 +33,7 @@ for c in "${cases[@]}"; do
     mkdir -p "$home/.config"
     "case_$c" "$home/.config/Kestrin.settings"
     [ -p "$home/.config/Kestrin.settings" ] || cp "$home/.config/Kestrin.settings" "$home/original"
-    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" "$program" >"$home/out.log" 2>"$home/err.log" &
+    "${without_display[@]}" HOME="$home" "$program" >"$home/out.log" 2>"$home/err.log" &
     pids+=($!)
 done
 
