@@ -10,4 +10,4 @@ add_test(NAME install_tree_is_the_bundle_program_entry_and_icons
             "${PROJECT_BINARY_DIR}" "${KESTRIN_LV2_URI}" "${KESTRIN_LV2_INSTALL_DIR}"
             "$<TARGET_FILE_DIR:Kestrin_LV2>" "$<TARGET_FILE:render_through_host>")
 set_tests_properties(install_tree_is_the_bundle_program_entry_and_icons PROPERTIES
-    ENVIRONMENT "DISPLAY=" TIMEOUT 120 LABELS install)
+    ENVIRONMENT "DISPLAY=${KESTRIN_NO_DISPLAY}" TIMEOUT 120 LABELS install)

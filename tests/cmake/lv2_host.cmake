@@ -9,29 +9,31 @@ target_compile_features(kestrin_lv2host PUBLIC cxx_std_17)
 
 set(KESTRIN_LV2_DIR "$<TARGET_FILE_DIR:Kestrin_LV2>/..")
 
-add_executable(lv2_bundle_tests ${CMAKE_CURRENT_SOURCE_DIR}/host/test_lv2_bundle.cpp
-                                ${CMAKE_CURRENT_SOURCE_DIR}/host/test_lv2_hostile_states.cpp)
-target_link_libraries(lv2_bundle_tests PRIVATE kestrin_lv2host GTest::gtest_main juce::juce_recommended_warning_flags)
+# A GoogleTest program that hosts the built bundle through the test host, one ctest test
+# per case. The bundle is hosted without its UI, yet JUCE in it connects to the display at
+# every instance: it gets the tests' "no display" as well. A second variable in
+# ENVIRONMENT's list would not survive the discovery script, so DISPLAY is set by a
+# property of its own.
+function(kestrin_bundle_tests target)
+    add_executable(${target} ${ARGN})
+    target_link_libraries(${target} PRIVATE kestrin_lv2host GTest::gtest_main juce::juce_recommended_warning_flags)
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+    target_compile_definitions(${target} PRIVATE "KESTRIN_LV2_URI=\"${KESTRIN_LV2_URI}\"")
+    add_dependencies(${target} Kestrin_LV2)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+        PROPERTIES ENVIRONMENT "LV2_PATH=$<TARGET_FILE_DIR:Kestrin_LV2>/.."
+                   ENVIRONMENT_MODIFICATION "DISPLAY=set:${KESTRIN_NO_DISPLAY}" LABELS host)
+endfunction()
+
+kestrin_bundle_tests(lv2_bundle_tests ${CMAKE_CURRENT_SOURCE_DIR}/host/test_lv2_bundle.cpp
+                                      ${CMAKE_CURRENT_SOURCE_DIR}/host/test_lv2_hostile_states.cpp)
 # The damaged and crafted states the engine's tests use (plain C++, no JUCE).
-target_include_directories(lv2_bundle_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/plugin ${CMAKE_CURRENT_SOURCE_DIR}/support)
-target_compile_definitions(lv2_bundle_tests PRIVATE "KESTRIN_LV2_URI=\"${KESTRIN_LV2_URI}\"")
-add_dependencies(lv2_bundle_tests Kestrin_LV2)
-# The bundle is hosted without its UI, yet JUCE in it connects to the display at every
-# instance: it gets the tests' "no display" as well. A second variable in ENVIRONMENT's
-# list would not survive the discovery script, so DISPLAY is set by a property of its own.
-gtest_discover_tests(lv2_bundle_tests DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "LV2_PATH=$<TARGET_FILE_DIR:Kestrin_LV2>/.."
-               ENVIRONMENT_MODIFICATION "DISPLAY=set:${KESTRIN_NO_DISPLAY}" LABELS host)
+target_include_directories(lv2_bundle_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/plugin)
 
 # The block lengths a host may offer, each case in a process of its own under an
 # address-space limit (set by the suite), apart from the other host tests.
-add_executable(lv2_block_length_tests ${CMAKE_CURRENT_SOURCE_DIR}/host/test_lv2_block_length.cpp)
-target_link_libraries(lv2_block_length_tests PRIVATE kestrin_lv2host GTest::gtest_main juce::juce_recommended_warning_flags)
-target_include_directories(lv2_block_length_tests PRIVATE ${PROJECT_SOURCE_DIR}/plugin/lv2 ${CMAKE_CURRENT_SOURCE_DIR}/support)
-target_compile_definitions(lv2_block_length_tests PRIVATE "KESTRIN_LV2_URI=\"${KESTRIN_LV2_URI}\"")
-add_dependencies(lv2_block_length_tests Kestrin_LV2)
-gtest_discover_tests(lv2_block_length_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "LV2_PATH=$<TARGET_FILE_DIR:Kestrin_LV2>/.." LABELS host)
+kestrin_bundle_tests(lv2_block_length_tests ${CMAKE_CURRENT_SOURCE_DIR}/host/test_lv2_block_length.cpp)
+target_include_directories(lv2_block_length_tests PRIVATE ${PROJECT_SOURCE_DIR}/plugin/lv2)
 
 add_test(NAME lv2_ttl_validates
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ttl/validate_ttl.sh "$<TARGET_FILE_DIR:Kestrin_LV2>" "${KESTRIN_LV2_URI}")

@@ -8,6 +8,7 @@
 set -euo pipefail
 build=$1 uri=$2 lv2_setting=$3 built_bundle=$4 render=$5
 source "$(dirname "$0")/../lib/program_window.sh"
+source "$(dirname "$0")/../lib/no_display.sh"
 
 prefix=/usr/local
 case $lv2_setting in
@@ -61,7 +62,7 @@ rm -f "$dest".*.raw
 echo "the installed bundle's output is the built one's, bit for bit"
 
 # 4. The installed program starts with no display, keeps running and quits on SIGTERM.
-DISPLAY= HOME=$home "$dest$prefix/bin/kestrin" >"$home/out.log" 2>&1 &
+"${without_display[@]}" HOME="$home" "$dest$prefix/bin/kestrin" >"$home/out.log" 2>&1 &
 pid=$!
 sleep 3
 kill -0 "$pid" 2>/dev/null || { wait "$pid" || echo "exit code $?"; cat "$home/out.log"; fail "the installed program did not keep running"; }
