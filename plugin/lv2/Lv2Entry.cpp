@@ -10,6 +10,7 @@
 // is JUCE's own.
 
 #include "BlockLengthOption.h"
+#include "Lv2Features.h"
 #include "StateText.h"
 
 #include <lv2/atom/atom.h>
@@ -81,10 +82,7 @@ Instances& instances()
 
 const LV2_URID_Map* findMap (const LV2_Feature* const* features)
 {
-    for (auto f = features; f != nullptr && *f != nullptr; ++f)
-        if (std::strcmp ((*f)->URI, LV2_URID__map) == 0)
-            return static_cast<const LV2_URID_Map*> ((*f)->data);
-    return nullptr;
+    return static_cast<const LV2_URID_Map*> (kestrin::lv2::featureData (features, LV2_URID__map));
 }
 
 // Runs a call into JUCE (or code that allocates) and gives the fallback when it throws:

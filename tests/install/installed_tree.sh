@@ -7,8 +7,6 @@
 # usage: installed_tree.sh BUILD_DIR URI LV2_INSTALL_DIR BUILT_BUNDLE RENDER_PROGRAM
 set -euo pipefail
 build=$1 uri=$2 lv2_setting=$3 built_bundle=$4 render=$5
-source "$(dirname "$0")/../lib/program_window.sh"
-source "$(dirname "$0")/../lib/no_display.sh"
 
 prefix=/usr/local
 case $lv2_setting in
@@ -18,12 +16,10 @@ esac
 
 dest=$(mktemp -d "$build/install-test.XXXXXX")
 home=$(mktemp -d)
-pid=""
 # The install writes its own list of files over the build's; a user's is put back.
 manifest=$build/install_manifest.txt
 [ ! -e "$manifest" ] || cp -p "$manifest" "$dest.manifest"
 cleanup() {
-    if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
     if [ -e "$dest.manifest" ]; then mv -f "$dest.manifest" "$manifest"; else rm -f "$manifest"; fi
     rm -rf "$dest" "$home" || true
 }
@@ -61,16 +57,10 @@ cmp "$dest.built.raw" "$dest.installed.raw" || { rm -f "$dest".*.raw; fail "the 
 rm -f "$dest".*.raw
 echo "the installed bundle's output is the built one's, bit for bit"
 
-# 4. The installed program starts with no display, keeps running and quits on SIGTERM.
-"${without_display[@]}" HOME="$home" "$dest$prefix/bin/kestrin" >"$home/out.log" 2>&1 &
-pid=$!
-sleep 3
-kill -0 "$pid" 2>/dev/null || { wait "$pid" || echo "exit code $?"; cat "$home/out.log"; fail "the installed program did not keep running"; }
-quit_with_sigterm
-[ "$program_rc" != running ] || fail "SIGTERM did not end the installed program"
-[ "$program_rc" -eq 0 ] || { cat "$home/out.log"; fail "exit code $program_rc after SIGTERM"; }
-pid=""
-echo "the installed program ran with no display and quit on SIGTERM"
+# 4. The installed program starts with no display, keeps running and quits on SIGTERM,
+#    as the built one must.
+bash "$(dirname "$0")/../standalone/runs_without_display.sh" "$dest$prefix/bin/kestrin" ||
+    fail "the installed program did not run with no display and quit cleanly"
 
 # 5. The desktop entry is valid and starts the installed program.
 entry=$dest$prefix/share/applications/kestrin.desktop
