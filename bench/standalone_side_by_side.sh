@@ -170,9 +170,27 @@ XML
     echo $! >"$home/pid"
 }
 
+# From here on, while the programs run and Ctrl-C may come at any moment, no command
+# substitution: bash 5.2 keeps the script's traps in a substitution's subshell until it
+# has parsed its command, and a Ctrl-C to the process group then runs the INT trap inside
+# that parse, which fails ("interrupt trap: ... unexpected EOF") and exits 2 in place of
+# 130. Output is read through a file instead.
+# first_line VAR COMMAND...: VAR is the first line COMMAND prints, empty when none.
+first_line() {
+    local var=$1
+    shift
+    "$@" >"$work/output" 2>/dev/null || true
+    printf -v "$var" ''
+    IFS= read -r "$var" <"$work/output" || true
+}
+# pid_of NAME: sets $pid to the program's process id.
+pid_of() { read -r pid <"$work/$1/pid"; }
+
 # running NAME: fails, with the program's output, once the program has ended.
 running() {
-    kill -0 "$(cat "$work/$1/pid")" 2>/dev/null && return 0
+    local pid
+    pid_of "$1"
+    kill -0 "$pid" 2>/dev/null && return 0
     echo "the $1 program ended"
     cat "$work/$1/log"
     return 1
@@ -185,9 +203,9 @@ running() {
 declare -A windows
 place() { # NAME X
     local w="" pid deadline=$((SECONDS + 30))
-    pid=$(cat "$work/$1/pid")
+    pid_of "$1"
     while [ "$SECONDS" -lt "$deadline" ]; do
-        w=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Kestrin$' 2>/dev/null | head -1 || true)
+        first_line w xdotool search --all --onlyvisible --pid "$pid" --name '^Kestrin$'
         [ -n "$w" ] && break
         running "$1" || exit 1
         sleep 0.2
@@ -195,7 +213,8 @@ place() { # NAME X
     [ -n "$w" ] || { echo "no window of the $1 program within 30 s"; cat "$work/$1/log"; exit 1; }
     windows[$1]=$w
     xdotool windowmove "$w" "$2" 0
-    eval "$(xdotool getwindowgeometry --shell "$w")"
+    xdotool getwindowgeometry --shell "$w" >"$work/geometry"
+    source "$work/geometry"
     xdotool windowsize "$w" $((WIDTH - 560 + 560 * scale)) $((HEIGHT - 420 + 420 * scale))
 }
 start_program old "$old"
@@ -204,30 +223,42 @@ start_program new "$new"
 place new 1280
 pause "$settle"
 
-ticks() { awk '{ print $14 + $15 }' "$1"; }
-hz=$(getconf CLK_TCK)
+# ticks VAR STAT_FILE: VAR is the user and system time in STAT_FILE, in clock ticks.
+ticks() {
+    local fields
+    read -r -a fields <"$2"
+    printf -v "$1" %d $((fields[13] + fields[14]))
+}
+# percent VAR TICKS: VAR is TICKS over the turn as % of a core, to one decimal, rounded.
+percent() {
+    local tenths=$(((2000 * $2 / (hz * seconds) + 1) / 2))
+    printf -v "$1" %d.%d $((tenths / 10)) $((tenths % 10))
+}
+first_line hz getconf CLK_TCK
 for ((turn = 1; turn <= turns; ++turn)); do
     declare -A m0 p0
     for who in old new; do
-        pid=$(cat "$work/$who/pid")
-        m0[$who]=$(ticks /proc/$pid/task/$pid/stat)
-        p0[$who]=$(ticks /proc/$pid/stat)
+        pid_of "$who"
+        ticks "m0[$who]" /proc/$pid/task/$pid/stat
+        ticks "p0[$who]" /proc/$pid/stat
     done
     pause "$seconds"
     line="turn $turn:"
     for who in old new; do
         running "$who" || exit 1
-        pid=$(cat "$work/$who/pid")
-        m=$(($(ticks /proc/$pid/task/$pid/stat) - m0[$who]))
-        p=$(($(ticks /proc/$pid/stat) - p0[$who]))
-        line+=$(awk -v m="$m" -v p="$p" -v hz="$hz" -v s="$seconds" -v w="$who" \
-            'BEGIN { printf "  %s message thread %.1f %%, process %.1f %%", w, 100 * m / (hz * s), 100 * p / (hz * s) }')
+        pid_of "$who"
+        ticks m /proc/$pid/task/$pid/stat
+        ticks p /proc/$pid/stat
+        percent m $((m - m0[$who]))
+        percent p $((p - p0[$who]))
+        line+="  $who message thread $m %, process $p %"
     done
     echo "$line"
 done
 for who in old new; do
     w=${windows[$who]}
-    echo "$who window: $(xdotool getwindowgeometry "$w" | grep Geometry)"
+    printf '%s window: ' "$who"
+    xdotool getwindowgeometry "$w" | grep Geometry
     if [ -n "${KESTRIN_SHOTS:-}" ]; then
         import -window "$w" "$KESTRIN_SHOTS/$who.png"
     fi
