@@ -7,11 +7,15 @@
 #                       build the unit tests and the state fuzz target with clang under
 #                       AddressSanitizer and UndefinedBehaviorSanitizer in build-asan, and
 #                       run them (further arguments go to ctest)
+#   ./kestrin.sh tsan   build the unit tests, the LV2 bundle and its host tests with clang
+#                       under ThreadSanitizer in build-tsan, and run them (further
+#                       arguments go to ctest)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR=${KESTRIN_BUILD_DIR:-build}
 SANITIZE_DIR=${KESTRIN_SANITIZE_DIR:-build-asan}
+TSAN_DIR=${KESTRIN_TSAN_DIR:-build-tsan}
 JOBS=${KESTRIN_JOBS:-$(nproc)}
 # Paths inside the clone reach ccache relative to it, so clones side by side share hits.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
@@ -64,6 +68,17 @@ sanitize() {
     ctest --test-dir "$SANITIZE_DIR" --output-on-failure -j "$JOBS" -L 'unit|fuzz' "$@"
 }
 
+# The ThreadSanitizer build: clang as above, the bundle included, as the host tests load
+# it; the unit tests and the host tests that can run under it (see tests/cmake/lv2_host.cmake).
+tsan() {
+    local flags="-O1 -gline-tables-only -DNDEBUG"
+    CC=clang CXX=clang++ configure "$TSAN_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKESTRIN_SANITIZE_THREADS=ON -DKESTRIN_BUILD_BENCH=OFF -DKESTRIN_BUILD_TOOLS=OFF \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags"
+    cmake --build "$TSAN_DIR" --parallel "$JOBS" --target kit_tests kestrin_tests Kestrin_LV2 lv2_bundle_tests lv2_threads_tests
+    ctest --test-dir "$TSAN_DIR" --output-on-failure -j "$JOBS" -L 'unit|host' "$@"
+}
+
 case "${1:-}" in
     run)
         setup
@@ -83,11 +98,16 @@ case "${1:-}" in
         shift
         sanitize "$@"
         ;;
+    tsan)
+        setup
+        shift
+        tsan "$@"
+        ;;
     setup)
         setup
         ;;
     *)
-        echo "usage: $0 run|test|sanitize|setup" >&2
+        echo "usage: $0 run|test|sanitize|tsan|setup" >&2
         exit 2
         ;;
 esac

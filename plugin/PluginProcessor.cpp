@@ -10,7 +10,12 @@ KestrinProcessor::KestrinProcessor()
       apvts (*this, nullptr, "STATE", createParameterLayout())
 {
     chargeParam = apvts.getRawParameterValue ("charge");
-    seed.store (readSeedFromState(), std::memory_order_seq_cst);
+    // The flush is already running on the message thread: the first seed enters the tree
+    // through replaceState, under the tree's lock, never by a write into the live tree.
+    auto initial = apvts.copyState();
+    const auto initialSeed = completeSeed (initial);
+    apvts.replaceState (initial);
+    seed.store (initialSeed, std::memory_order_seq_cst);
 }
 
 KestrinProcessor::~KestrinProcessor() = default;

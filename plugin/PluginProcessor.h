@@ -90,8 +90,9 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    // Reads "noiseSeed" from the state as unsigned 64-bit; draws and stores one when absent.
-    uint64_t readSeedFromState();
+    // Reads a state's "noiseSeed" as unsigned 64-bit; draws one and writes it into the
+    // state when it has none. Only for a tree no other thread can reach yet.
+    static uint64_t completeSeed (juce::ValueTree& state);
 
     // SplitMix64's output mix; inline, as the hiss runs it for every sample.
     // Always inlined: the chain's builds must not share a copy compiled for one of them.

@@ -60,8 +60,13 @@ void KestrinProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (! buffer.hasBeenCleared())
         for (int ch = 0; ch < juce::jmin (numIn, buffer.getNumChannels()); ++ch)
             peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, numSamples));
-    if (peak > inputPeak.load())
-        inputPeak.store (peak, std::memory_order_relaxed);
+    // Raised in one atomic step: the face takes the peak with an exchange to 0 at any
+    // moment, and a separate load and store would judge this block against a value the
+    // face may already have taken.
+    auto shown = inputPeak.load (std::memory_order_relaxed);
+    while (peak > shown && ! inputPeak.compare_exchange_weak (shown, peak, std::memory_order_relaxed))
+    {
+    }
 
     blockCounter.fetch_add (1);
 

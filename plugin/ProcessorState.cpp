@@ -179,9 +179,8 @@ void KestrinProcessor::keepChargeInRange (juce::ValueTree& state) const
     }
 }
 
-uint64_t KestrinProcessor::readSeedFromState()
+uint64_t KestrinProcessor::completeSeed (juce::ValueTree& state)
 {
-    auto state = apvts.state;
     const auto& property = state.getProperty (noiseSeedId);
 
     if (property.isString() && property.toString().isNotEmpty())
@@ -216,8 +215,11 @@ void KestrinProcessor::setStateInformation (const void* data, int sizeInBytes)
     // as read: a state that could come out too long to be read back is refused now.
     if (largestSavedSize (state) >= kestrin::stateText::limits.maxBytes)
         return;
+    // The seed goes into the new tree while it is still ours alone: once replaceState has
+    // handed it over, the flush reads it on the message thread.
+    const auto restoredSeed = completeSeed (state);
     apvts.replaceState (state);
-    seed.store (readSeedFromState(), std::memory_order_seq_cst);
+    seed.store (restoredSeed, std::memory_order_seq_cst);
 }
 
 void KestrinProcessor::rekeyChannels() noexcept

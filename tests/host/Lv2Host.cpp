@@ -46,6 +46,7 @@ UridMap& UridMap::get()
 
 LV2_URID UridMap::map (const char* uri)
 {
+    const std::lock_guard<std::mutex> lock (mutex);
     auto it = ids.find (uri);
     if (it != ids.end())
         return it->second;
@@ -57,6 +58,7 @@ LV2_URID UridMap::map (const char* uri)
 
 const char* UridMap::unmap (LV2_URID id) const
 {
+    const std::lock_guard<std::mutex> lock (mutex);
     return id > 0 && id < uris.size() ? uris[id].c_str() : nullptr;
 }
 

@@ -8,8 +8,10 @@
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,8 @@ struct PortInfo
     float defaultValue = 0.0f, minimum = 0.0f, maximum = 0.0f;
 };
 
-// One process-wide URI map, shared by every world and instance.
+// One process-wide URI map, shared by every world and instance, and safe on any thread
+// (a plug-in and its UI may map on their own threads).
 class UridMap
 {
 public:
@@ -37,8 +40,9 @@ public:
 
 private:
     UridMap();
+    mutable std::mutex mutex;
     std::map<std::string, LV2_URID> ids;
-    std::vector<std::string> uris;
+    std::deque<std::string> uris; // a deque: unmap's strings stay where they are
 };
 
 class World

@@ -1,6 +1,7 @@
 // Two ways to see every allocation. Normally the allocation functions of the test program
-// are replaced by counting wrappers around glibc's own. Under AddressSanitizer, which
-// owns malloc itself, its allocator's hooks count instead.
+// are replaced by counting wrappers around glibc's own. Under AddressSanitizer or
+// ThreadSanitizer, which own malloc themselves (and allocate through it before main), the
+// sanitizer allocator's hooks count instead.
 
 #include "AllocationCount.h"
 
@@ -9,11 +10,11 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRIN_UNDER_ASAN 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KESTRIN_SANITIZER_ALLOCATOR 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRIN_UNDER_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KESTRIN_SANITIZER_ALLOCATOR 1
 #endif
 #endif
 
@@ -51,9 +52,11 @@ Armed::Armed() noexcept { armed = true; }
 Armed::~Armed() { armed = false; }
 } // namespace allocationCount
 
-#if KESTRIN_UNDER_ASAN
+#if KESTRIN_SANITIZER_ALLOCATOR
 
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' common allocator interface, declared here as GCC ships no header for it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onMalloc) (const volatile void*, size_t),
+                                                          void (*onFree) (const volatile void*));
 
 namespace
 {
