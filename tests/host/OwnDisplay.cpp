@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,9 +36,14 @@ pid_t spawn (const std::vector<std::string>& args, const std::vector<std::string
         envp.push_back (*e);
     envp.push_back (nullptr);
 
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0)
     {
+        // Ends with the test, however the test ends (a sanitizer's report exits at once).
+        prctl (PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit (127);
         if (keepOpen >= 0)
             fcntl (keepOpen, F_SETFD, 0);
         const int null = open ("/dev/null", O_WRONLY);
@@ -116,20 +122,24 @@ bool OwnDisplay::startServer()
 
 bool OwnDisplay::startWindowManager()
 {
-    auto folder = (std::filesystem::temp_directory_path() / "kestrin-wm.XXXXXX").string();
-    if (mkdtemp (folder.data()) == nullptr)
+    auto home = (std::filesystem::temp_directory_path() / "kestrin-wm.XXXXXX").string();
+    if (mkdtemp (home.data()) == nullptr)
         return false;
-    home = folder;
     windowManager = spawn ({ "openbox", "--sm-disable" }, { "DISPLAY=" + displayName, "HOME=" + home });
 
-    Display* display = XOpenDisplay (displayName.c_str());
-    if (display == nullptr)
-        return false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (20);
     bool up = false;
-    while (! (up = managed (display)) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    XCloseDisplay (display);
+    if (Display* display = XOpenDisplay (displayName.c_str()))
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (! (up = managed (display)) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        XCloseDisplay (display);
+    }
+
+    // It has read its settings once it manages the screen and needs the folder no more:
+    // gone now, it cannot be left behind by a test that does not end cleanly.
+    std::error_code ignored;
+    std::filesystem::remove_all (home, ignored);
     return up;
 }
 
@@ -137,10 +147,5 @@ OwnDisplay::~OwnDisplay()
 {
     end (windowManager);
     end (server);
-    if (! home.empty())
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all (home, ignored);
-    }
 }
 } // namespace lv2test

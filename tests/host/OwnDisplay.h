@@ -25,7 +25,7 @@ public:
 
 private:
     pid_t server = -1, windowManager = -1;
-    std::string displayName, home;
+    std::string displayName;
 
     bool startServer();
     bool startWindowManager();
