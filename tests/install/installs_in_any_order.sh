@@ -126,9 +126,12 @@ user_installs() {
     local theirs
     theirs=$(find "$home/.lv2" "$home/.local" ! -user "$uid" | head -n 20)
     [ -z "$theirs" ] || fail "the per-user install left files that are not the user's ($1):"$'\n'"$theirs"
-    as_user lv2ls | grep -qx "$uri" || fail "lv2ls without LV2_PATH does not list $uri ($1)"
-    as_user lv2info "$uri" | grep -q "Bundle: *file://$home/.lv2/Kestrin.lv2/\$" ||
-        fail "lilv does not take the plug-in from ~/.lv2 ($1): $(as_user lv2info "$uri" | grep Bundle:)"
+    # Read whole before matching: grep -q would stop reading early under pipefail.
+    local listed info
+    listed=$(as_user lv2ls) info=$(as_user lv2info "$uri")
+    grep -qx "$uri" <<<"$listed" || fail "lv2ls without LV2_PATH does not list $uri ($1)"
+    grep -q "Bundle: *file://$home/.lv2/Kestrin.lv2/\$" <<<"$info" ||
+        fail "lilv does not take the plug-in from ~/.lv2 ($1): $(grep Bundle: <<<"$info")"
     grep -qx "Exec=$home/.local/bin/kestrin" "$home/.local/share/applications/kestrin.desktop" ||
         fail "the per-user desktop entry does not start ~/.local/bin/kestrin ($1)"
 }
