@@ -27,7 +27,7 @@ PACKAGES=(
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libbenchmark-dev
     lv2-dev liblilv-dev lilv-utils sordi
-    xvfb xauth x11-utils xdotool imagemagick openbox desktop-file-utils
+    xvfb xauth x11-utils xdotool imagemagick openbox desktop-file-utils util-linux
     jalv jackd2 calf-plugins swh-lv2 invada-studio-plugins-lv2
     libebur128-dev
     python3 python3-cairo python3-numpy
@@ -90,7 +90,10 @@ case "${1:-}" in
         setup
         configure "$BUILD_DIR"
         shift
-        cmake --build "$BUILD_DIR" --parallel "$JOBS"
+        # KESTRIN_TARGETS="a b" builds only those targets (a test that runs the suite in
+        # a fresh clone builds just what the tests it picks need).
+        read -r -a targets <<<"${KESTRIN_TARGETS:-all}"
+        cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "${targets[@]}"
         ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"
         ;;
     sanitize)

@@ -4,9 +4,13 @@
 # program, its desktop entry and its icons; lilv finding the plug-in there; the installed
 # bundle sounding as the built one does; the installed program running with no display
 # and quitting on SIGTERM; a valid desktop entry; icons of their folders' sizes.
-# usage: installed_tree.sh BUILD_DIR URI LV2_INSTALL_DIR BUILT_BUNDLE RENDER_PROGRAM
+# It installs COMPONENT, which holds every rule, so its list of installed files is one of
+# its own (install_manifest_COMPONENT.txt, removed afterwards): the build's
+# install_manifest.txt, which the README's removal lines read and which may be root's,
+# stays as the last real install left it.
+# usage: installed_tree.sh BUILD_DIR URI LV2_INSTALL_DIR BUILT_BUNDLE RENDER_PROGRAM COMPONENT
 set -euo pipefail
-build=$1 uri=$2 lv2_setting=$3 built_bundle=$4 render=$5
+build=$1 uri=$2 lv2_setting=$3 built_bundle=$4 render=$5 component=$6
 
 prefix=/usr/local
 case $lv2_setting in
@@ -14,20 +18,26 @@ case $lv2_setting in
     *) lv2_dir=$prefix/$lv2_setting ;;
 esac
 
-dest=$(mktemp -d "$build/install-test.XXXXXX")
-home=$(mktemp -d)
-# The install writes its own list of files over the build's; a user's is put back.
-manifest=$build/install_manifest.txt
-[ ! -e "$manifest" ] || cp -p "$manifest" "$dest.manifest"
-cleanup() {
-    if [ -e "$dest.manifest" ]; then mv -f "$dest.manifest" "$manifest"; else rm -f "$manifest"; fi
-    rm -rf "$dest" "$home" || true
-}
-trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >"$home/install.log" 2>&1 ||
+# The component holds every install rule of the build: what it installs is what
+# `cmake --install build` does.
+components=$(find "$build" -name cmake_install.cmake -exec grep -ho 'CMAKE_INSTALL_COMPONENT STREQUAL "[^"]*"' {} + |
+    sed 's/.*STREQUAL "\(.*\)"/\1/' | sort -u)
+[ "$components" = "$component" ] ||
+    fail "the install rules are in the components '$(echo $components)', not in $component alone"
+
+dest=$(mktemp -d "$build/install-test.XXXXXX")
+home=$(mktemp -d)
+own_manifest=$build/install_manifest_$component.txt
+user_manifest=$build/install_manifest.txt
+user_manifest_before=$(cat "$user_manifest" 2>/dev/null || echo none)
+trap 'rm -rf "$dest" "$home" "$own_manifest" || true' EXIT
+
+DESTDIR=$dest cmake --install "$build" --prefix "$prefix" --component "$component" >"$home/install.log" 2>&1 ||
     { cat "$home/install.log"; fail "cmake --install failed"; }
+[ "$(cat "$user_manifest" 2>/dev/null || echo none)" = "$user_manifest_before" ] ||
+    fail "the test's install changed $user_manifest"
 
 # 1. Those files and no others.
 sizes=(16 32 48 64 128 256)
