@@ -38,6 +38,7 @@ kestrin_bundle_tests(lv2_threads_tests ${CMAKE_CURRENT_SOURCE_DIR}/host/test_lv2
                                        ${CMAKE_CURRENT_SOURCE_DIR}/host/OwnDisplay.cpp)
 target_include_directories(lv2_threads_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/plugin)
 target_link_libraries(lv2_threads_tests PRIVATE PkgConfig::X11 ${CMAKE_DL_LIBS})
+target_compile_definitions(lv2_threads_tests PRIVATE "KESTRIN_TEST_FOLDER=\"${CMAKE_CURRENT_BINARY_DIR}\"")
 
 add_test(NAME lv2_ttl_validates
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ttl/validate_ttl.sh "$<TARGET_FILE_DIR:Kestrin_LV2>" "${KESTRIN_LV2_URI}")

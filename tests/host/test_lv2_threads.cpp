@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -88,9 +89,23 @@ protected:
         display = std::make_unique<lv2test::OwnDisplay>();
         ASSERT_FALSE (display->name().empty()) << "Xvfb did not start";
         setenv ("DISPLAY", display->name().c_str(), 1);
+        // And a home of its own: with a display, JUCE asks the desktop's settings for the
+        // scale and theme, which caches into the home.
+        home = std::string (KESTRIN_TEST_FOLDER) + "/lv2-threads-home.XXXXXX";
+        ASSERT_NE (mkdtemp (home.data()), nullptr);
+        setenv ("HOME", home.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        if (home.empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all (home, ignored);
     }
 
     std::unique_ptr<lv2test::OwnDisplay> display;
+    std::string home;
 };
 
 TEST_P (Lv2Threads, RestoresBesideAudioAndTheFlush)
