@@ -57,26 +57,33 @@ configure() {
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@"
 }
 
-# The sanitizer build: clang, optimised lightly with line tables for the reports, no
-# benchmarks; only the unit tests and the fuzz target are built and run.
-sanitize() {
+# sanitizer_build DIR "CMAKE OPTIONS" "TARGETS" LABELS [CTEST ARGS...]: a sanitizer build
+# with clang, optimised lightly with line tables for the reports, without the benchmarks
+# and tools; builds TARGETS and runs the tests labelled LABELS.
+sanitizer_build() {
+    local dir=$1 options targets labels=$4
+    read -r -a options <<<"$2"
+    read -r -a targets <<<"$3"
+    shift 4
     local flags="-O1 -gline-tables-only -DNDEBUG"
-    CC=clang CXX=clang++ configure "$SANITIZE_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DKESTRIN_SANITIZE=ON -DKESTRIN_FUZZ=ON -DKESTRIN_BUILD_BENCH=OFF -DKESTRIN_BUILD_TOOLS=OFF \
+    CC=clang CXX=clang++ configure "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" \
+        -DKESTRIN_BUILD_BENCH=OFF -DKESTRIN_BUILD_TOOLS=OFF \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags"
-    cmake --build "$SANITIZE_DIR" --parallel "$JOBS" --target kit_tests kestrin_tests kestrin_state_fuzzer
-    ctest --test-dir "$SANITIZE_DIR" --output-on-failure -j "$JOBS" -L 'unit|fuzz' "$@"
+    cmake --build "$dir" --parallel "$JOBS" --target "${targets[@]}"
+    ctest --test-dir "$dir" --output-on-failure -j "$JOBS" -L "$labels" "$@"
 }
 
-# The ThreadSanitizer build: clang as above, the bundle included, as the host tests load
-# it; the unit tests and the host tests that can run under it (see tests/cmake/lv2_host.cmake).
+# AddressSanitizer and UBSan: the unit tests and the fuzz target.
+sanitize() {
+    sanitizer_build "$SANITIZE_DIR" "-DKESTRIN_SANITIZE=ON -DKESTRIN_FUZZ=ON" \
+        "kit_tests kestrin_tests kestrin_state_fuzzer" 'unit|fuzz' "$@"
+}
+
+# ThreadSanitizer: the unit tests, and the bundle with the host tests that can run under
+# it (see tests/cmake/lv2_host.cmake).
 tsan() {
-    local flags="-O1 -gline-tables-only -DNDEBUG"
-    CC=clang CXX=clang++ configure "$TSAN_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DKESTRIN_SANITIZE_THREADS=ON -DKESTRIN_BUILD_BENCH=OFF -DKESTRIN_BUILD_TOOLS=OFF \
-        -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags"
-    cmake --build "$TSAN_DIR" --parallel "$JOBS" --target kit_tests kestrin_tests Kestrin_LV2 lv2_bundle_tests lv2_threads_tests
-    ctest --test-dir "$TSAN_DIR" --output-on-failure -j "$JOBS" -L 'unit|host' "$@"
+    sanitizer_build "$TSAN_DIR" "-DKESTRIN_SANITIZE_THREADS=ON" \
+        "kit_tests kestrin_tests Kestrin_LV2 lv2_bundle_tests lv2_threads_tests" 'unit|host' "$@"
 }
 
 case "${1:-}" in

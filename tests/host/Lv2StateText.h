@@ -104,11 +104,16 @@ inline LilvState* stateWithBlob (World& w, const LilvState* saved, const std::st
     return stateWithText (w, saved, encodeJuceText (blob));
 }
 
+inline const LV2_State_Interface* stateInterface (Instance& inst)
+{
+    return static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (inst.instance, LV2_STATE__interface));
+}
+
 // What the plug-in's State interface answers to a restore with the host's own retrieve
 // function, called straight, without lilv.
 inline LV2_State_Status restoreWith (Instance& inst, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
 {
-    const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (inst.instance, LV2_STATE__interface));
+    const auto* iface = stateInterface (inst);
     if (iface == nullptr || iface->restore == nullptr)
         return LV2_STATE_ERR_NO_FEATURE;
     return iface->restore (lilv_instance_get_handle (inst.instance), retrieve, handle, 0, nullptr);
@@ -136,5 +141,27 @@ inline LV2_State_Status restoreStatus (Instance& inst, const std::string& plugin
         return p->value.c_str();
     };
     return restoreWith (inst, retrieve, &property);
+}
+
+// The text of the StateString property the plug-in's State interface saves, called
+// straight, without lilv (so on any thread); empty when it saved none.
+inline std::string savedText (Instance& inst, const std::string& pluginUri)
+{
+    const auto* iface = stateInterface (inst);
+    if (iface == nullptr || iface->save == nullptr)
+        return {};
+    struct Saved
+    {
+        LV2_URID key;
+        std::string text;
+    } saved { UridMap::get().map ((pluginUri + ":StateString").c_str()), {} };
+    auto store = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t, uint32_t) {
+        auto* s = static_cast<Saved*> (handle);
+        if (key == s->key && size > 0)
+            s->text.assign (static_cast<const char*> (value), size - 1); // without its NUL
+        return LV2_STATE_SUCCESS;
+    };
+    iface->save (lilv_instance_get_handle (inst.instance), store, &saved, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+    return saved.text;
 }
 } // namespace lv2test

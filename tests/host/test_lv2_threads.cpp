@@ -37,27 +37,6 @@ struct Scene
 
 void PrintTo (const Scene& s, std::ostream* os) { *os << s.name; }
 
-// The plug-in's state text as its State interface saves it, or empty when it saved none.
-std::string savedText (lv2test::Instance& inst)
-{
-    const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (inst.instance, LV2_STATE__interface));
-    if (iface == nullptr || iface->save == nullptr)
-        return {};
-    struct Saved
-    {
-        LV2_URID key;
-        std::string text;
-    } saved { lv2test::UridMap::get().map ((pluginUri + ":StateString").c_str()), {} };
-    auto store = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t, uint32_t) {
-        auto* s = static_cast<Saved*> (handle);
-        if (key == s->key && size > 0)
-            s->text.assign (static_cast<const char*> (value), size - 1);
-        return LV2_STATE_SUCCESS;
-    };
-    iface->save (lilv_instance_get_handle (inst.instance), store, &saved, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
-    return saved.text;
-}
-
 // The "noiseSeed" attribute of a saved state text ("" when it has none).
 std::string seedOf (const std::string& text)
 {
@@ -148,7 +127,7 @@ TEST_P (Lv2Threads, RestoresBesideAudioAndTheFlush)
         {
             if (lv2test::restoreStatus (inst, pluginUri, *texts[n % 3]) != LV2_STATE_SUCCESS)
                 ++refused;
-            if (savedText (inst).empty())
+            if (lv2test::savedText (inst, pluginUri).empty())
                 ++unsaved;
             ++restores;
         }
@@ -185,11 +164,11 @@ TEST_P (Lv2Threads, RestoresBesideAudioAndTheFlush)
     // The seeds' rules held on the way: a state's seed is kept, one without a seed gets a
     // fresh one, which the next saves carry.
     ASSERT_EQ (lv2test::restoreStatus (inst, pluginUri, withSeed), LV2_STATE_SUCCESS);
-    EXPECT_EQ (seedOf (savedText (inst)), "5");
+    EXPECT_EQ (seedOf (lv2test::savedText (inst, pluginUri)), "5");
     ASSERT_EQ (lv2test::restoreStatus (inst, pluginUri, withoutSeed), LV2_STATE_SUCCESS);
-    const auto fresh = seedOf (savedText (inst));
+    const auto fresh = seedOf (lv2test::savedText (inst, pluginUri));
     EXPECT_FALSE (fresh.empty());
-    EXPECT_EQ (seedOf (savedText (inst)), fresh);
+    EXPECT_EQ (seedOf (lv2test::savedText (inst, pluginUri)), fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, Lv2Threads,

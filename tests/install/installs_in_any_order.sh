@@ -23,6 +23,7 @@
 set -euo pipefail
 src=$1 uri=$2
 source "$(dirname "$0")/../lib/no_display.sh"
+source "$(dirname "$0")/../lib/unprivileged_user.sh"
 
 skip() { echo "skipped: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
@@ -41,10 +42,8 @@ install_test_targets="Kestrin_LV2 Kestrin_Standalone render_through_host"
 
 user=${KESTRIN_TEST_USER:-nobody}
 [ "$(id -u)" -eq 0 ] || skip "not root: root's installs and the switch to another user need root"
-command -v setpriv >/dev/null || skip "no setpriv (util-linux)"
-uid=$(id -u "$user" 2>/dev/null) || skip "no user $user"
-gid=$(id -g "$user")
-[ "$uid" -ne 0 ] || skip "$user is root"
+unprivileged_user "$user" || skip "$unprivileged_why"
+uid=$unprivileged_uid gid=$unprivileged_gid
 git -c safe.directory="$src" -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
     skip "$src is not a git work tree, so there is no clone to copy"
 
@@ -71,7 +70,7 @@ if command -v ccache >/dev/null; then
     user_env+=(CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_SLOPPINESS=time_macros)
 fi
 # as_user COMMAND...: runs COMMAND in the clone as the user.
-as_user() { (cd "$clone" && setpriv --reuid="$uid" --regid="$gid" --clear-groups "${user_env[@]}" "$@"); }
+as_user() { (cd "$clone" && "${as_unprivileged[@]}" "${user_env[@]}" "$@"); }
 as_user true 2>/dev/null || skip "setpriv cannot switch to $user here"
 [ "$(as_user sh -c 'touch "$HOME/probe" && rm "$HOME/probe" && echo ok' 2>/dev/null)" = ok ] ||
     skip "$user cannot write its home in $work"

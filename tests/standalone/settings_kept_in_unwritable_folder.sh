@@ -12,6 +12,7 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/../lib/program_window.sh"
+source "$(dirname "$0")/../lib/unprivileged_user.sh"
 work=$(mktemp -d)
 chmod 755 "$work"
 pid=""
@@ -58,12 +59,9 @@ if [ "$(id -u)" -eq 0 ]; then
         echo "namespace: skipped, no private mount namespace with a read-only folder here"
     fi
     # The permissions case as nobody.
-    as_user=()
-    if command -v setpriv >/dev/null && uid=$(id -u nobody 2>/dev/null) && [ "$uid" -ne 0 ]; then
-        as_user=(setpriv --reuid="$uid" --regid="$(id -g nobody)" --clear-groups)
-    fi
     new_home permissions
-    if [ ${#as_user[@]} -gt 0 ]; then chown -R "$uid:$(id -g nobody)" "$home"; fi
+    if unprivileged_user nobody; then chown -R "$unprivileged_uid:$unprivileged_gid" "$home"; fi
+    as_user=("${as_unprivileged[@]}")
 else
     as_user=(env)
     new_home permissions
